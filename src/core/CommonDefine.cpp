@@ -1,0 +1,129 @@
+#include "core/CommonDefine.h"
+
+#include <cfenv>
+#include <cmath>
+#include <stdexcept>
+
+#include <openssl/evp.h>
+
+#include "core/BuildSettings.h"
+#include "core/GameRandom.h"
+
+const std::string& CommonDefine::CryptKey() { return BuildSettings::Get().cryptKey; }
+
+double CommonDefine::RoundHalfEven(double value, int decimals) {
+  // Scale, round to the nearest even whole number, scale back: the platform's own rounding
+  // of a double to a number of decimals, including its view of values like 0.125.
+  static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (decimals < 0) decimals = 0;
+  if (decimals > 15) decimals = 15;
+  if (std::fabs(value) >= 1e16) return value;
+  const double p = kPow10[decimals];
+  const int saved = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  double r = std::nearbyint(value * p);
+  std::fesetround(saved);
+  return r / p;
+}
+
+std::string CommonDefine::IntToString(int number, int len) {
+  std::string s = std::to_string(number);
+  if (static_cast<int>(s.size()) < len) s.insert(0, static_cast<std::size_t>(len) - s.size(), '0');
+  return s;
+}
+
+std::string CommonDefine::TimeToString(double time) {
+  const int hours = static_cast<int>(time / 3600);
+  const int minutes = static_cast<int>((time - hours * 3600.0) / 60);
+  const int seconds = static_cast<int>(time - hours * 3600.0 - minutes * 60.0);
+  return IntToString(hours, 2) + ":" + IntToString(minutes, 2) + ":" + IntToString(seconds, 2);
+}
+
+std::string CommonDefine::NumberToString(long long number) {
+  const bool negative = number < 0;
+  // Work on the magnitude as unsigned so the smallest value has a magnitude too.
+  unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(number)
+                                          : static_cast<unsigned long long>(number);
+  std::string digits = std::to_string(magnitude);
+  std::string out;
+  out.reserve(digits.size() + digits.size() / 3 + 1);
+  const std::size_t lead = digits.size() % 3;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (i - lead) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return negative ? "-" + out : out;
+}
+
+std::string CommonDefine::NumberToString(double number) {
+  const double rounded = RoundHalfEven(number, 2);
+  const double magnitude = std::fabs(rounded);
+  const double whole = std::floor(magnitude);
+  std::string out = NumberToString(static_cast<long long>(whole));
+  const double fraction = RoundHalfEven(magnitude - whole, 2);
+  if (fraction != 0) {
+    const std::string text = quill::FormatDouble(fraction);  // "0.5", "0.05", "0.12"
+    const std::size_t dot = text.find('.');
+    if (dot != std::string::npos) out += "." + text.substr(dot + 1);
+  }
+  return rounded < 0 ? "-" + out : out;
+}
+
+std::string CommonDefine::NumberToString2(long long number) {
+  if (number <= 9999) return std::to_string(number);
+  if (number <= 9'999'999) return std::to_string(number / 1000) + "k";
+  return std::to_string(number / 1'000'000) + "m";
+}
+
+DateTime CommonDefine::StringToDateTime(std::string_view text) {
+  auto dt = DateTime::ParseStoredText(text);
+  if (!dt) throw std::invalid_argument("date text not in the form yyyy/MM/dd HH:mm:ss: \"" + std::string(text.substr(0, 40)) + "\"");
+  return *dt;
+}
+
+DateTime CommonDefine::GetTime(long long timeStamp) { return DateTime::FromUnixSeconds(static_cast<double>(timeStamp)); }
+
+long long CommonDefine::GetTimeStamp(DateTime dt) {
+  return static_cast<long long>(RoundHalfEven(dt.UnixSeconds(), 0));
+}
+
+int CommonDefine::RandomInt(int min, int max) {
+  if (max <= min) return min;
+  const auto span = static_cast<std::uint64_t>(static_cast<long long>(max) - min) + 1;
+  return static_cast<int>(min + static_cast<long long>(GameRandom::Below(span)));
+}
+
+bool CommonDefine::RandomHit(double rate) {
+  const int k = RandomInt(1, 1'000'000);
+  return rate * 1'000'000 >= k;
+}
+
+int CommonDefine::RandomHit(std::span<const double> rates) {
+  const int k = RandomInt(1, 1'000'000);
+  double bound = 0;
+  for (std::size_t i = 0; i < rates.size(); ++i) {
+    const double x = rates[i] * 1'000'000 + bound;
+    if (k <= x) return static_cast<int>(i);
+    bound = std::trunc(x);
+  }
+  return 0;
+}
+
+std::string CommonDefine::MD5Code(std::string_view text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1)
+    throw std::runtime_error("MD5 digest failed");
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out(length * 2, '0');
+  for (unsigned int i = 0; i < length; ++i) {
+    out[i * 2] = kHex[digest[i] >> 4];
+    out[i * 2 + 1] = kHex[digest[i] & 0x0F];
+  }
+  return out;
+}
+
+Vector3 CommonDefine::GetRotatePosition(float radius, float angle) {
+  const float a = angle * 3.1415927f / 180.0f;
+  return Vector3{radius * std::cos(a), radius * std::sin(a), 0.0f};
+}
