@@ -63,7 +63,16 @@ struct Profile {
   bool isCheat = false;
 };
 
+// Until installed, each yields its key name, which makes a missing install visible.
+struct CoreTexts {
+  std::function<std::string()> KongGeText = [] { return std::string("KongGeText"); };
+  std::function<std::string()> GuoJiBanTiShiText = [] { return std::string("GuoJiBanTiShiText"); };
+  std::function<std::string()> BanBenWuHunZhuanHuanText = [] { return std::string("BanBenWuHunZhuanHuanText"); };
+  std::function<std::string()> LaoBanBenZengSongBaoShiText = [] { return std::string("LaoBanBenZengSongBaoShiText"); };
+};
+
 inline Tables tables;
+inline CoreTexts coreTexts;
 inline Profile profile;
 
 }  // namespace gamedatas_detail
@@ -202,6 +211,11 @@ class GameDatas {
   // Damaged values found by the last ReadPlayerDatas, for the one-time notice to the player.
   static inline auto& damagedSaveItems = gamedatas_detail::profile.damagedSaveItems;
 
+  // [SECTION] Texts the core shows but does not own
+  // The localized texts live above the core; the game (and tests) install them once. Not
+  // touched by ResetAll: they are wiring, not state.
+  static inline auto& coreTexts = gamedatas_detail::coreTexts;
+
   // [SECTION] The store
   // The preferences store every Read/Save goes through. The game opens the SQLite store in
   // the data folder; tests attach a memory store or one in a temporary folder.
@@ -219,63 +233,68 @@ class GameDatas {
   // is damaged when the digest does not match).
   static bool LoadGameDatas(std::string* error);
   static std::string GetPingBiCi(const std::string& checkString);
+  // The compliance identity: read from "userIdentifierKey", or made and stored once.
+  static void EnsureComplianceIdentity();
 
   // [SECTION] Reading and saving the profile
   static std::string ReadPlayerDatas();
 
   static void ReadPlayerCountry();
-  static void SavePlayerCountry();
+  static bool SavePlayerCountry();
   static void ReadNickName();
-  static void SaveNickName();
+  static bool SaveNickName();
   static void ReadPlayerEquipments();
-  static void SavePlayerEquipments();
+  static bool SavePlayerEquipments();
   static void ReadEquipmentSoul();
-  static void SaveEquipmentSoul();
+  static bool SaveEquipmentSoul();
   static void ReadRolePatData();
-  static void SaveRolePatData();
+  static bool SaveRolePatData();
   static void ReadPassGameLevel();
-  static void SavePassGameLevel();
+  static bool SavePassGameLevel();
   static void ReadPlayerGold();
-  static void SavePlayerGold();
+  static bool SavePlayerGold();
   static void ReadPlayerTalentLevel();
-  static void SavePlayerTalentLevel();
+  static bool SavePlayerTalentLevel();
   static void ReadAchievStatus();
-  static void SaveAchievStatus();
+  static bool SaveAchievStatus();
   static void ReadFreeRecastCount();
-  static void SaveFreeRecastCount();
+  static bool SaveFreeRecastCount();
   static void ReadLastAdAddFreeRecastDateTime();
-  static void SaveLastAdAddFreeRecastDateTime();
+  static bool SaveLastAdAddFreeRecastDateTime();
   static void ReadPlayerTiLi();
-  static void SavePlayerTiLi();
+  static bool SavePlayerTiLi();
   static void ReadLastRecoveryTiLiDateTime();
-  static void SaveLastRecoveryTiLiDateTime();
+  static bool SaveLastRecoveryTiLiDateTime();
   static void ReadMatchShengYuCiShu();
-  static void SaveMatchShengYuCiShu();
+  static bool SaveMatchShengYuCiShu();
   static void ReadLastRecoveryMatchShengYuCiShuDateTime();
-  static void SaveLastRecoveryMatchShengYuCiShuDateTime();
+  static bool SaveLastRecoveryMatchShengYuCiShuDateTime();
   static void ReadTuJianDatas();
-  static void SaveTuJianDatas();
+  static bool SaveTuJianDatas();
   static void ReadYiLingQuLiBaoIdList();
-  static void SaveYiLingQuLiBaoIdList();
+  static bool SaveYiLingQuLiBaoIdList();
   static void ReadYiQianDaoDate();
-  static void SaveYiQianDaoDate();
+  static bool SaveYiQianDaoDate();
   static void ReadPlayerGemsData();
-  static void SavePlayerGemsData();
+  static bool SavePlayerGemsData();
   static void ReadTrialMaxRound();
-  static void SaveTrialMaxRound();
+  static bool SaveTrialMaxRound();
   static void ReadCurrentZhiDao();
-  static void SaveCurrentZhiDao();
+  static bool SaveCurrentZhiDao();
   static void ReadSettingData();
-  static void SaveSettingData();
+  static bool SaveSettingData();
   static void ReadIsCheat();
   static std::string ReadYiLingQuRankRewardDateTime();
-  static void SaveYiLingQuRankRewardDateTime(const std::string& ds);
+  static bool SaveYiLingQuRankRewardDateTime(const std::string& ds);
   static bool GetIsFirstOpen();
-  static void SaveNotFirstOpen();
+  static bool SaveNotFirstOpen();
   static void ReadFirstOpenDateTime();
   static void ReadPlayerDataVersion();
   // Brings an older save up to the current layout and stamps it; the text for the player.
   static std::string SavePlayerDataVersion();
+  // Called after each migration step with its name ("achievements", "souls", "gems"); tests
+  // use it to kill the game in the middle of a migration.
+  static inline std::function<void(const char*)> migrationStepHook;
 
   // [SECTION] The game clock
   // "now": the server time taken at start-up advanced by the platform's elapsed counter.

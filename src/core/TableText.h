@@ -1,0 +1,48 @@
+// Reading the design tables' text format: CR LF rows, "," cells, no quoting, no header.
+// Every fault names the table, the line and the column so a designer finds it at once.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A table fault; what() is the one message start-up shows.
+class TableError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TableRow {
+ public:
+  TableRow(std::string_view table, int line, std::vector<std::string_view> cells)
+      : table_(table), line_(line), cells_(std::move(cells)) {}
+
+  int line() const { return line_; }
+  std::size_t size() const { return cells_.size(); }
+  std::string_view Text(std::size_t column) const { return cells_[column]; }
+
+  int Int(std::size_t column, const char* what) const;
+  float Single(std::size_t column, const char* what) const;
+  double Double(std::size_t column, const char* what) const;
+  // An enumeration stored as its number, checked against lo..hi.
+  int Enum(std::size_t column, const char* what, int lo, int hi) const;
+  // The cell's text exactly as written (numbers kept as text, e.g. to scramble).
+  std::string_view NumberText(std::size_t column, const char* what) const;
+
+  [[noreturn]] void Fail(std::size_t column, const std::string& why) const;
+  [[noreturn]] void FailRow(const std::string& why) const;
+
+ private:
+  std::string_view table_;
+  int line_;
+  std::vector<std::string_view> cells_;
+};
+
+// Splits `text` into rows (on "\r\n") and each row into cells, checking the column count. A
+// text ending in "\r\n" has an empty last row, which fails like any empty line.
+std::vector<TableRow> SplitTable(std::string_view table, std::string_view text, std::size_t columns);
+
+// Replaces every U+0020 with U+00A0 so a label does not wrap between words.
+std::string KeepSpacesApart(std::string_view text);
