@@ -1,0 +1,208 @@
+// Scene objects: a tree of named objects with parent/child transforms, an active flag and
+// components. Destroying is deferred to the end of the frame; handles of destroyed objects
+// read as null.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Handle.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Scene;
+
+struct Vec2 {
+  float x = 0, y = 0;
+  Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
+  Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
+  Vec2 operator*(float s) const { return {x * s, y * s}; }
+  Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
+  bool operator==(const Vec2&) const = default;
+};
+
+// Position, rotation about the view axis (degrees, counter-clockwise) and scale.
+struct Transform2D {
+  Vec2 position;
+  float rotation = 0;
+  Vec2 scale{1, 1};
+
+  Vec2 Apply(Vec2 local) const;             // local point -> this transform's parent space
+  Transform2D Then(const Transform2D& child) const;  // parent * child
+};
+
+// A part of an object with hooks the engine calls. Components are owned by their object and
+// destroyed with it.
+class Component {
+ public:
+  virtual ~Component() = default;
+
+  GameObject& gameObject() const { return *object_; }
+  Handle owner() const;
+  Scene& scene() const;
+  Engine& engine() const;
+
+  // Called once right after the component is added (the object may be inactive).
+  virtual void Awake() {}
+  // Called once before the first Update of an active object.
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  // Called while the object is being destroyed (children first), before its tasks end.
+  virtual void OnDestroy() {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* object_ = nullptr;
+  bool started_ = false;
+};
+
+class GameObject {
+ public:
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  Handle handle() const { return handle_; }
+  Scene& scene() const { return *scene_; }
+
+  // Active in itself, and active in the tree (itself and every ancestor).
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+  bool destroyed() const { return destroyPending_; }
+
+  // [SECTION] Transform
+  const Transform2D& local() const { return local_; }
+  void SetLocalPosition(Vec2 p) { local_.position = p; MarkDirty(); }
+  void SetLocalRotation(float degrees) { local_.rotation = degrees; MarkDirty(); }
+  void SetLocalScale(Vec2 s) { local_.scale = s; MarkDirty(); }
+  const Transform2D& world() const;
+  Vec2 position() const { return world().position; }
+  void SetPosition(Vec2 worldPosition);
+  // Sorting z of the Parts' 3-vectors, kept for objects that carry it.
+  float z = 0;
+
+  // [SECTION] Tree
+  Handle parent() const { return parent_; }
+  const std::vector<Handle>& children() const { return children_; }
+  void SetParent(Handle newParent, bool keepWorldPosition = false);
+
+  // [SECTION] Components
+  template <typename T, typename... Args>
+  T& AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    Attach(std::move(owned));
+    return ref;
+  }
+  template <typename T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <typename T>
+  T* GetComponentInChildren() const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class Scene;
+  void Attach(std::unique_ptr<Component> c);
+  void MarkDirty();
+  void RefreshActive(bool parentActive);
+
+  Scene* scene_ = nullptr;
+  Handle handle_;
+  std::string name_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyPending_ = false;
+  Transform2D local_;
+  mutable Transform2D world_;
+  mutable bool worldDirty_ = true;
+  Handle parent_;
+  std::vector<Handle> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+// Something that wants to hear about objects being destroyed or (de)activated, such as the
+// physics world (to drop trigger proxies) or the task scheduler (to end tasks).
+class SceneListener {
+ public:
+  virtual ~SceneListener() = default;
+  virtual void OnObjectDestroyed(GameObject&) {}
+  virtual void OnObjectActiveChanged(GameObject&, bool /*activeInHierarchy*/) {}
+};
+
+class Scene {
+ public:
+  explicit Scene(Engine* engine = nullptr) : engine_(engine) {}
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Engine& engine() const { return *engine_; }
+
+  GameObject& Create(std::string name, Handle parent = {});
+  // The live object, or null for a null, stale or destroyed-this-frame handle.
+  GameObject* Get(Handle h) const;
+  GameObject* GetEvenIfDestroying(Handle h) const;
+  bool IsAlive(Handle h) const { return Get(h) != nullptr; }
+  // Marks the object and its subtree; they go at the end of the frame (FlushDestroyed).
+  void Destroy(Handle h);
+  // Destroys what was marked: children first, OnDestroy, listeners, then the slot.
+  void FlushDestroyed();
+  void DestroyAll();
+
+  std::size_t liveCount() const { return live_; }
+  // Update and LateUpdate of every active component, in creation order of their objects.
+  void RunUpdate();
+  void RunLateUpdate();
+
+  void AddListener(SceneListener* l) { listeners_.push_back(l); }
+  void RemoveListener(SceneListener* l);
+
+  // Visits every live object (including inactive ones) in slot order.
+  template <typename F>
+  void ForEach(F&& f) const {
+    for (const Slot& s : slots_)
+      if (s.object && !s.object->destroyPending_) f(*s.object);
+  }
+
+ private:
+  friend class GameObject;
+  struct Slot {
+    std::unique_ptr<GameObject> object;
+    std::uint32_t generation = 1;
+  };
+  void MarkSubtree(GameObject& o);
+  void NotifyActive(GameObject& o, bool active);
+
+  Engine* engine_;
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> freeSlots_;
+  std::vector<Handle> pendingDestroy_;
+  std::vector<Handle> creationOrder_;  // live objects in the order they were made
+  std::vector<SceneListener*> listeners_;
+  std::size_t live_ = 0;
+};
+
+template <typename T>
+T* GameObject::GetComponentInChildren() const {
+  if (T* t = GetComponent<T>()) return t;
+  for (Handle h : children_)
+    if (GameObject* child = scene_->Get(h))
+      if (T* t = child->GetComponentInChildren<T>()) return t;
+  return nullptr;
+}
+
+}  // namespace engine
