@@ -11,21 +11,13 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 
 class Engine;
 class GameObject;
 class Scene;
-
-struct Vec2 {
-  float x = 0, y = 0;
-  Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
-  Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
-  Vec2 operator*(float s) const { return {x * s, y * s}; }
-  Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-  bool operator==(const Vec2&) const = default;
-};
 
 // Position, rotation about the view axis (degrees, counter-clockwise) and scale.
 struct Transform2D {

@@ -1,0 +1,77 @@
+// This frame's input, filled by the backend (SDL events, or a headless run's script) before
+// the Update stage. Game rules never read it; controllers and screens turn it into actions.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class Key : std::uint8_t {
+  Unknown = 0,
+  Up, Down, Left, Right,
+  W, A, S, D,
+  Enter, Escape, Tab, Space, Backspace, Delete, Home, End,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Shift, Control,
+  Count
+};
+
+enum class PadButton : std::uint8_t { A, B, X, Y, Start, Back, DPadUp, DPadDown, DPadLeft, DPadRight, Count };
+
+struct PointerEvent {
+  enum class Type : std::uint8_t { Down, Move, Up, Wheel };
+  Type type = Type::Down;
+  int pointerId = 0;  // 0 for the mouse; touch fingers from 1
+  Vec2 position;      // output pixels
+  float wheel = 0;    // lines, positive up (Wheel only)
+};
+
+class Input {
+ public:
+  // Start of a frame: what was pressed or released last frame is forgotten.
+  void BeginFrame();
+
+  // [SECTION] Reading
+  bool KeyHeld(Key k) const { return held_[Index(k)]; }
+  bool KeyPressed(Key k) const { return pressed_[Index(k)]; }  // went down this frame (or repeated)
+  bool KeyReleased(Key k) const { return released_[Index(k)]; }
+  const std::vector<PointerEvent>& PointerEvents() const { return pointerEvents_; }
+  Vec2 PointerPosition() const { return pointerPosition_; }
+  bool PointerHeld() const { return pointerHeld_; }
+  Vec2 LeftStick() const { return leftStick_; }  // -1..1, y up, dead zone applied
+  bool PadHeld(PadButton b) const { return padHeld_[PIndex(b)]; }
+  bool PadPressed(PadButton b) const { return padPressed_[PIndex(b)]; }
+  const std::string& TextTyped() const { return textTyped_; }     // UTF-8 committed this frame
+  const std::string& Composition() const { return composition_; }  // IME text being composed
+  bool QuitRequested() const { return quitRequested_; }
+
+  // [SECTION] Feeding (backends and scripts)
+  void OnKey(Key k, bool down, bool repeat = false);
+  void OnPointer(const PointerEvent& e);
+  void OnPad(PadButton b, bool down);
+  void SetLeftStick(Vec2 v) { leftStick_ = v; }
+  void OnText(const std::string& utf8) { textTyped_ += utf8; }
+  void SetComposition(std::string text) { composition_ = std::move(text); }
+  void RequestQuit() { quitRequested_ = true; }
+  // Everything let go (the window lost focus).
+  void ReleaseAll();
+
+ private:
+  static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
+  static std::size_t PIndex(PadButton b) { return static_cast<std::size_t>(b); }
+  std::array<bool, static_cast<std::size_t>(Key::Count)> held_{}, pressed_{}, released_{};
+  std::array<bool, static_cast<std::size_t>(PadButton::Count)> padHeld_{}, padPressed_{};
+  std::vector<PointerEvent> pointerEvents_;
+  Vec2 pointerPosition_;
+  bool pointerHeld_ = false;
+  Vec2 leftStick_;
+  std::string textTyped_, composition_;
+  bool quitRequested_ = false;
+};
+
+}  // namespace engine
