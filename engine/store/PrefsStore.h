@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,7 +52,10 @@ class PrefsStore {
   virtual bool DeleteKey(std::string_view key) = 0;
 
   // Transactions nest; only the outermost Commit makes the writes durable. Prefer
-  // PrefsTransaction below to calling these directly.
+  // PrefsTransaction below to calling these directly. A failed write or an inner Rollback
+  // dooms the whole transaction at once: the store is back to its state at the outermost
+  // Begin, further writes and Begins fail until the outermost level ends, and the outermost
+  // Commit returns false. Commit with no open transaction returns false; Rollback is a no-op.
   virtual bool Begin() = 0;
   virtual bool Commit() = 0;
   virtual void Rollback() = 0;
@@ -86,5 +90,9 @@ class PrefsTransaction {
 // A store in memory only, for tests and tools that must not touch disk. Same semantics,
 // including transactions and rollback.
 std::unique_ptr<PrefsStore> MakeMemoryPrefsStore();
+// The same, but every write (set, delete, keep aside) of a key for which `refuseWrite` answers
+// true fails the way a full disk would. For tests of how callers survive a save that did not
+// happen, including the transaction it dooms.
+std::unique_ptr<PrefsStore> MakeMemoryPrefsStore(std::function<bool(std::string_view key)> refuseWrite);
 
 }  // namespace engine

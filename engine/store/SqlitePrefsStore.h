@@ -18,7 +18,10 @@ struct SqliteOpenResult {
   std::string error;  // why the old file was kept aside, or why opening failed
 };
 
-// Opens (creating folders and file as needed) the store file at `file`.
+// Opens (creating folders and file as needed) the store file at `file`. The open store holds
+// the file's lock until it is destroyed: a second open of the same file, from this process or
+// another copy of the game, gets a null store (after a short wait), never a shared one and
+// never a kept-aside file.
 SqliteOpenResult OpenSqlitePrefsStore(const std::filesystem::path& file);
 
 }  // namespace engine
