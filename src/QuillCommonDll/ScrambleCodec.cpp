@@ -42,10 +42,21 @@ std::string KeyBytes(std::string_view key) {
   throw ScrambleFormatError(message);
 }
 
+// The game uses one key for a whole run: its byte form is made once, not per value.
+const std::string& CachedKeyBytes(std::string_view key) {
+  thread_local std::string lastKey;
+  thread_local std::string lastBytes;
+  if (key != lastKey || (lastBytes.empty() && !key.empty())) {
+    lastKey.assign(key);
+    lastBytes = KeyBytes(key);
+  }
+  return lastBytes;
+}
+
 }  // namespace
 
 std::string Xor(std::string_view source, std::string_view key) {
-  const std::string k = KeyBytes(key);
+  const std::string& k = CachedKeyBytes(key);
   std::string out(source);
   if (k.empty()) return out;
   for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<char>(out[i] ^ k[i % k.size()]);
@@ -54,11 +65,11 @@ std::string Xor(std::string_view source, std::string_view key) {
 
 std::string EnCrypt(std::string_view source, std::string_view key) {
   if (source.empty()) return {};
-  const std::string mixed = Xor(source, key);
+  const std::string& k = CachedKeyBytes(key);
   std::string out;
-  out.resize(mixed.size() * 3);
-  for (std::size_t i = 0; i < mixed.size(); ++i) {
-    const unsigned v = static_cast<unsigned char>(mixed[i]);
+  out.resize(source.size() * 3);
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    const unsigned v = static_cast<unsigned char>(k.empty() ? source[i] : source[i] ^ k[i % k.size()]);
     out[i * 3] = static_cast<char>('0' + v / 100);
     out[i * 3 + 1] = static_cast<char>('0' + v / 10 % 10);
     out[i * 3 + 2] = static_cast<char>('0' + v % 10);

@@ -123,6 +123,24 @@ std::string CommonDefine::MD5Code(std::string_view text) {
   return out;
 }
 
+std::string CommonDefine::MD5Code(std::span<const std::string> parts) {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  bool ok = ctx && EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) == 1;
+  for (const std::string& part : parts) ok = ok && EVP_DigestUpdate(ctx, part.data(), part.size()) == 1;
+  ok = ok && EVP_DigestFinal_ex(ctx, digest, &length) == 1;
+  EVP_MD_CTX_free(ctx);
+  if (!ok) throw std::runtime_error("MD5 digest failed");
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out(length * 2, '0');
+  for (unsigned int i = 0; i < length; ++i) {
+    out[i * 2] = kHex[digest[i] >> 4];
+    out[i * 2 + 1] = kHex[digest[i] & 0x0F];
+  }
+  return out;
+}
+
 Vector3 CommonDefine::GetRotatePosition(float radius, float angle) {
   const float a = angle * 3.1415927f / 180.0f;
   return Vector3{radius * std::cos(a), radius * std::sin(a), 0.0f};

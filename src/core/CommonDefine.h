@@ -57,6 +57,8 @@ class CommonDefine {
 
   // [SECTION] Other
   static std::string MD5Code(std::string_view text);
+  // The MD5 text of the parts joined, without joining them.
+  static std::string MD5Code(std::span<const std::string> parts);
   static Vector3 GetRotatePosition(float radius, float angle);
   // The player's server identity: created once (MD5 of the device id and the local time),
   // kept under "UserIdKey5" + canShu in the preferences store.

@@ -30,8 +30,8 @@ std::string PickName(const TableRow& row, std::size_t first, int column, bool ke
 
 std::string Scramble(std::string_view numberText) { return CommonDefine::EnCrypt(numberText); }
 
-void LoadSkills(std::string_view name, std::string_view text, int lang, GameTables& t) {
-  for (const TableRow& row : SplitTable(name, text, 10)) {
+void LoadSkills(std::string_view name, const TableRows& rows, int lang, GameTables& t) {
+  for (const TableRow& row : rows) {
     SkillData s;
     s.skillId = row.Int(0, "skillId");
     s.skillName = PickName(row, 1, lang, true);
@@ -44,8 +44,8 @@ void LoadSkills(std::string_view name, std::string_view text, int lang, GameTabl
   }
 }
 
-void LoadSkillLevels(std::string_view name, std::string_view text, GameTables& t) {
-  for (const TableRow& row : SplitTable(name, text, 10)) {
+void LoadSkillLevels(std::string_view name, const TableRows& rows, GameTables& t) {
+  for (const TableRow& row : rows) {
     const int skillId = row.Int(0, "skill id");
     auto skill = t.gameSkillDatas.find(skillId);
     if (skill == t.gameSkillDatas.end()) row.Fail(0, "unknown skill id " + std::to_string(skillId));
@@ -78,15 +78,19 @@ void LoadSkillLevels(std::string_view name, std::string_view text, GameTables& t
         throw TableError(std::string(name) + ": skill " + std::to_string(id) + " has no level " + std::to_string(level));
 }
 
-void LoadSkillLimits(std::string_view name, std::string_view text, GameTables& t) {
-  for (const TableRow& row : SplitTable(name, text, 3)) {
+void LoadSkillLimits(std::string_view name, const TableRows& rows, GameTables& t) {
+  for (const TableRow& row : rows) {
     const int level = row.Int(0, "level id");
     if (level < 0 || level >= GameDatas::GameLevelCount)
       row.Fail(0, "level id " + std::to_string(level) + " is not 0 to " + std::to_string(GameDatas::GameLevelCount - 1));
     const auto type = static_cast<enSkillLimitType>(row.Enum(1, "limit type", 0, 3));
     const int skillId = row.Int(2, "skill id");
     if (!t.gameSkillDatas.count(skillId)) row.Fail(2, "unknown skill id " + std::to_string(skillId));
-    if (!t.skillLimitDatas[level].emplace(skillId, type).second)
+    // Rows come grouped by level, so the level's map is usually the last one.
+    auto levelIt = t.skillLimitDatas.empty() || t.skillLimitDatas.rbegin()->first != level
+                       ? t.skillLimitDatas.try_emplace(level).first
+                       : std::prev(t.skillLimitDatas.end());
+    if (!levelIt->second.emplace(skillId, type).second)
       row.Fail(2, "skill " + std::to_string(skillId) + " limited twice on level " + std::to_string(level));
   }
 }
@@ -109,10 +113,10 @@ void AddLoop(const TableRow& row, GameLevelRoundData& round, GameLevelRoundLoopD
     row.Fail(loopColumn, "round " + std::to_string(round.roundId) + " loop " + std::to_string(loopId) + " appears twice");
 }
 
-void LoadGameLevels(std::string_view name, std::string_view text, GameTables& t) {
+void LoadGameLevels(std::string_view name, const TableRows& rows, GameTables& t) {
   auto level0 = std::make_shared<GameLevelData>();
   level0->levelId = 0;
-  for (const TableRow& row : SplitTable(name, text, 7)) {
+  for (const TableRow& row : rows) {
     const int level = row.Int(0, "level id");
     // Every story level shares level 0's layout; a row for another level cannot be added.
     if (level != 0) row.Fail(0, "only level 0 has rows (every level shares its layout); found level " + std::to_string(level));
@@ -121,12 +125,12 @@ void LoadGameLevels(std::string_view name, std::string_view text, GameTables& t)
     round.roundId = roundId;
     AddLoop(row, round, ReadLoop(row, 3), 2);
   }
-  t.gameLevelDatas[0] = level0;
-  for (int level = 1; level < GameDatas::GameLevelCount; ++level) t.gameLevelDatas[level] = level0;
+  // Ids ascend, so every insert goes at the end.
+  for (int level = 0; level < GameDatas::GameLevelCount; ++level) t.gameLevelDatas.emplace_hint(t.gameLevelDatas.end(), level, level0);
 }
 
-void LoadTrialMonsters(std::string_view name, std::string_view text, GameTables& t) {
-  for (const TableRow& row : SplitTable(name, text, 6)) {
+void LoadTrialMonsters(std::string_view name, const TableRows& rows, GameTables& t) {
+  for (const TableRow& row : rows) {
     const int roundId = row.Int(0, "round id");
     GameLevelRoundData& round = t.trialMonsterDatas[roundId];
     round.roundId = roundId;
@@ -134,8 +138,8 @@ void LoadTrialMonsters(std::string_view name, std::string_view text, GameTables&
   }
 }
 
-void LoadEquipment(std::string_view name, std::string_view text, int lang, GameTables& t) {
-  for (const TableRow& row : SplitTable(name, text, 6)) {
+void LoadEquipment(std::string_view name, const TableRows& rows, int lang, GameTables& t) {
+  for (const TableRow& row : rows) {
     EquipmentData e;
     e.equipmentId = row.Int(0, "equipmentId");
     e.equipmentType = static_cast<enEquipmentType>(row.Enum(1, "equipmentType", 0, 3));
@@ -147,8 +151,8 @@ void LoadEquipment(std::string_view name, std::string_view text, int lang, GameT
   }
 }
 
-void LoadNewEquipmentRates(std::string_view name, std::string_view text, GameTables& t) {
-  for (const TableRow& row : SplitTable(name, text, 3)) {
+void LoadNewEquipmentRates(std::string_view name, const TableRows& rows, GameTables& t) {
+  for (const TableRow& row : rows) {
     const int step = row.Int(0, "progress step");
     row.Int(1, "unused");
     const int weight = row.Int(2, "weight");
@@ -168,8 +172,8 @@ void LoadNewEquipmentRates(std::string_view name, std::string_view text, GameTab
                        std::to_string(weights.size()) + " weights, expected one per quality (5)");
 }
 
-void LoadAchievements(std::string_view name, std::string_view text, GameTables& t) {
-  for (const TableRow& row : SplitTable(name, text, 5)) {
+void LoadAchievements(std::string_view name, const TableRows& rows, GameTables& t) {
+  for (const TableRow& row : rows) {
     const int id = row.Int(0, "achievId");
     const auto type = static_cast<enAchievType>(row.Enum(1, "achievType", 0, 2));
     row.Int(2, "achievCondition");
@@ -188,8 +192,8 @@ void LoadAchievements(std::string_view name, std::string_view text, GameTables& 
   }
 }
 
-void LoadPatStars(std::string_view name, std::string_view text, GameTables& t) {
-  for (const TableRow& row : SplitTable(name, text, 3)) {
+void LoadPatStars(std::string_view name, const TableRows& rows, GameTables& t) {
+  for (const TableRow& row : rows) {
     PatUpStarData d;
     const int star = row.Int(0, "patStar");
     row.Int(1, "needPatLevel");
@@ -201,10 +205,10 @@ void LoadPatStars(std::string_view name, std::string_view text, GameTables& t) {
   }
 }
 
-void LoadRankRewards(std::string_view name, std::string_view text, GameTables& t) {
+void LoadRankRewards(std::string_view name, const TableRows& rows, GameTables& t) {
   int previous = 0;
   bool first = true;
-  for (const TableRow& row : SplitTable(name, text, 2)) {
+  for (const TableRow& row : rows) {
     const int bound = row.Int(0, "rank bound");
     row.Int(1, "reward amount");
     if (t.rankRewardDatas.count(bound)) row.Fail(0, "rank bound " + std::to_string(bound) + " appears twice");
@@ -216,8 +220,8 @@ void LoadRankRewards(std::string_view name, std::string_view text, GameTables& t
   }
 }
 
-void LoadTanBao(std::string_view name, std::string_view text, GameTables& t) {
-  for (const TableRow& row : SplitTable(name, text, 8)) {
+void LoadTanBao(std::string_view name, const TableRows& rows, GameTables& t) {
+  for (const TableRow& row : rows) {
     TanBaoData d;
     d.petStar = row.Int(0, "petStar");
     for (int i = 0; i < 6; ++i) d.gemLevelRates[i] = row.Double(1 + i, "gem level rate");
@@ -226,8 +230,8 @@ void LoadTanBao(std::string_view name, std::string_view text, GameTables& t) {
   }
 }
 
-void LoadCountries(std::string_view name, std::string_view text, int lang, GameTables& t) {
-  for (const TableRow& row : SplitTable(name, text, 4)) {
+void LoadCountries(std::string_view name, const TableRows& rows, int lang, GameTables& t) {
+  for (const TableRow& row : rows) {
     const int id = row.Int(0, "country id");
     // Only the English names keep their words apart.
     std::string display = lang == 2 ? KeepSpacesApart(row.Text(3)) : std::string(row.Text(1 + lang));
@@ -236,8 +240,8 @@ void LoadCountries(std::string_view name, std::string_view text, int lang, GameT
   }
 }
 
-void LoadCountryPinYin(std::string_view name, std::string_view text, GameTables& t) {
-  for (const TableRow& row : SplitTable(name, text, 2)) {
+void LoadCountryPinYin(std::string_view name, const TableRows& rows, GameTables& t) {
+  for (const TableRow& row : rows) {
     const int id = row.Int(0, "country id");
     if (!t.countryNameDatas.count(id)) row.Fail(0, "unknown country id " + std::to_string(id));
     if (!t.countryNamePinYinDatas.emplace(id, std::string(row.Text(1))).second)
@@ -246,10 +250,16 @@ void LoadCountryPinYin(std::string_view name, std::string_view text, GameTables&
 }
 
 void CrossCheck(GameTables& t) {
-  for (int level = 0; level < GameDatas::GameLevelCount; ++level)
-    if (!t.skillLimitDatas.count(level))
-      throw TableError("GameDatas/SkillLimitDatas: story level " + std::to_string(level) +
-                       " has no row (every level needs at least one)");
+  // Level ids are checked to lie in 0..499, so the levels are all there when the ids, in
+  // order, count up from 0 without a gap.
+  int expected = 0;
+  for (const auto& [level, limits] : t.skillLimitDatas) {
+    if (level != expected) break;
+    ++expected;
+  }
+  if (expected < GameDatas::GameLevelCount)
+    throw TableError("GameDatas/SkillLimitDatas: story level " + std::to_string(expected) +
+                     " has no row (every level needs at least one)");
   if (t.gameLevelDatas.at(0)->gameLevelRoundDatas.empty())
     throw TableError("GameDatas/GameLevelDatas: level 0 has no rounds");
   if (t.newEquipmentRates.empty()) throw TableError("GameDatas/NewEquipmentRates: no progress steps");
@@ -308,29 +318,30 @@ bool LoadGameTables(const std::filesystem::path& assetsDir, int language, int ch
       texts.push_back(std::move(text));
     }
     const auto& n = GameTableNames();
-    LoadSkills(n[0], texts[0], lang, t);
-    LoadSkillLevels(n[1], texts[1], t);
-    LoadSkillLimits(n[2], texts[2], t);
-    LoadGameLevels(n[3], texts[3], t);
-    LoadTrialMonsters(n[4], texts[4], t);
-    LoadEquipment(n[5], texts[5], lang, t);
-    LoadNewEquipmentRates(n[6], texts[6], t);
-    LoadAchievements(n[7], texts[7], t);
-    LoadPatStars(n[8], texts[8], t);
-    LoadRankRewards(n[9], texts[9], t);
-    LoadTanBao(n[10], texts[10], t);
-    LoadCountries(n[11], texts[11], lang, t);
-    LoadCountryPinYin(n[12], texts[12], t);
+    // Column counts in load order; every table is split once and its rows counted there.
+    static constexpr std::size_t kColumns[] = {10, 10, 3, 7, 6, 6, 3, 5, 3, 2, 8, 4, 2};
+    std::vector<TableRows> rows;
+    rows.reserve(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      rows.push_back(SplitTable(n[i], texts[i], kColumns[i]));
+      local.lineCounts.emplace_back(ShortName(n[i]), static_cast<int>(rows.back().size()));
+    }
+    LoadSkills(n[0], rows[0], lang, t);
+    LoadSkillLevels(n[1], rows[1], t);
+    LoadSkillLimits(n[2], rows[2], t);
+    LoadGameLevels(n[3], rows[3], t);
+    LoadTrialMonsters(n[4], rows[4], t);
+    LoadEquipment(n[5], rows[5], lang, t);
+    LoadNewEquipmentRates(n[6], rows[6], t);
+    LoadAchievements(n[7], rows[7], t);
+    LoadPatStars(n[8], rows[8], t);
+    LoadRankRewards(n[9], rows[9], t);
+    LoadTanBao(n[10], rows[10], t);
+    LoadCountries(n[11], rows[11], lang, t);
+    LoadCountryPinYin(n[12], rows[12], t);
     CrossCheck(t);
 
-    std::string all;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      all += texts[i];
-      int rows = 1;
-      for (std::size_t p = texts[i].find("\r\n"); p != std::string::npos; p = texts[i].find("\r\n", p + 2)) ++rows;
-      local.lineCounts.emplace_back(ShortName(n[i]), rows);
-    }
-    local.digest = CommonDefine::MD5Code(all);
+    local.digest = CommonDefine::MD5Code(std::span<const std::string>(texts));
     if (!expectedDigest.empty() && local.digest != expectedDigest) {
       if (error)
         *error = "game data damaged: the tables in " + assetsDir.string() +

@@ -1,6 +1,7 @@
 // The records the design tables fill, and the enumerations their columns hold.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,9 +50,22 @@ struct SkillData {
   std::map<int, SkillLevelData> skillLevelDatas;
 };
 
+// A count per monster type. The four types are dense small numbers, so the "map" is a
+// fixed array: every type is always present, and a table of hundreds of loops costs no
+// allocations.
+struct MonsterCountMap {
+  std::array<int, 4> counts{};
+  int& operator[](enMonsterType t) { return counts[static_cast<std::size_t>(t)]; }
+  int operator[](enMonsterType t) const { return counts[static_cast<std::size_t>(t)]; }
+  int at(enMonsterType t) const { return counts.at(static_cast<std::size_t>(t)); }
+  std::size_t size() const { return counts.size(); }
+  int Total() const { return counts[0] + counts[1] + counts[2] + counts[3]; }
+  bool operator==(const MonsterCountMap&) const = default;
+};
+
 struct GameLevelRoundLoopData {
   int loopId = 0;
-  std::map<enMonsterType, int> monsterCount;  // all four types present
+  MonsterCountMap monsterCount;
 };
 
 struct GameLevelRoundData {

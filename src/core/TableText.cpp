@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -24,12 +25,22 @@ void TableRow::FailRow(const std::string& why) const {
 }
 
 int TableRow::Int(std::size_t column, const char* what) const {
+  // Most cells are short whole numbers; a plain digit loop is much cheaper than a general parse.
   const std::string_view cell = cells_[column];
-  int v = 0;
-  auto [p, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), v);
-  if (cell.empty() || ec != std::errc() || p != cell.data() + cell.size())
+  std::size_t i = 0;
+  const bool negative = !cell.empty() && cell[0] == '-';
+  if (negative) i = 1;
+  long long v = 0;
+  bool ok = i < cell.size() && cell.size() - i <= 10;
+  for (; ok && i < cell.size(); ++i) {
+    const char c = cell[i];
+    if (c < '0' || c > '9') ok = false;
+    else v = v * 10 + (c - '0');
+  }
+  if (negative) v = -v;
+  if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
     Fail(column, std::string(what) + ": " + Quote(cell) + " is not a whole number");
-  return v;
+  return static_cast<int>(v);
 }
 
 double TableRow::Double(std::size_t column, const char* what) const {
@@ -63,36 +74,48 @@ std::string_view TableRow::NumberText(std::size_t column, const char* what) cons
   return cells_[column];
 }
 
-std::vector<TableRow> SplitTable(std::string_view table, std::string_view text, std::size_t columns) {
-  std::vector<TableRow> rows;
+TableRows SplitTable(std::string_view table, std::string_view text, std::size_t columns) {
+  TableRows out;
   if (text.empty()) throw TableError(std::string(table) + ": the table is empty");
+  auto fail = [&](int line, const std::string& why) -> void {
+    throw TableError(std::string(table) + " line " + std::to_string(line) + ": " + why);
+  };
+  out.cells_.reserve(text.size() / 6 + columns);
+  std::vector<int> lines;
+  lines.reserve(text.size() / 16 + 1);
+  // One pass over the bytes: cells are short, so a call per separator would cost more than
+  // the scan itself.
+  const char* p = text.data();
+  const char* const endOfText = p + text.size();
   int line = 1;
-  std::size_t start = 0;
   while (true) {
-    const std::size_t end = text.find("\r\n", start);
-    const std::string_view rowText = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (rowText.empty()) throw TableError(std::string(table) + " line " + std::to_string(line) + ": empty line");
-    if (rowText.find('\n') != std::string_view::npos || rowText.find('\r') != std::string_view::npos)
-      throw TableError(std::string(table) + " line " + std::to_string(line) +
-                       ": a lone line break (rows are separated by CR LF)");
-    std::vector<std::string_view> cells;
-    cells.reserve(columns);
-    std::size_t cellStart = 0;
-    while (true) {
-      const std::size_t comma = rowText.find(',', cellStart);
-      cells.push_back(rowText.substr(cellStart, comma == std::string_view::npos ? std::string_view::npos : comma - cellStart));
-      if (comma == std::string_view::npos) break;
-      cellStart = comma + 1;
+    const char* rowStart = p;
+    const char* cellStart = p;
+    std::size_t count = 0;
+    while (p != endOfText && *p != '\r' && *p != '\n') {
+      if (*p == ',') {
+        out.cells_.emplace_back(cellStart, static_cast<std::size_t>(p - cellStart));
+        ++count;
+        cellStart = p + 1;
+      }
+      ++p;
     }
-    if (cells.size() != columns)
-      throw TableError(std::string(table) + " line " + std::to_string(line) + ": " + std::to_string(cells.size()) +
-                       " columns, expected " + std::to_string(columns));
-    rows.emplace_back(table, line, std::move(cells));
-    if (end == std::string_view::npos) break;
-    start = end + 2;
+    if (p == rowStart) fail(line, "empty line");
+    out.cells_.emplace_back(cellStart, static_cast<std::size_t>(p - cellStart));
+    ++count;
+    if (count != columns) fail(line, std::to_string(count) + " columns, expected " + std::to_string(columns));
+    lines.push_back(line);
+    if (p == endOfText) break;
+    if (*p == '\n' || p + 1 == endOfText || p[1] != '\n') fail(line, "a lone line break (rows are separated by CR LF)");
+    p += 2;
     ++line;
+    if (p == endOfText) fail(line, "empty line");
   }
-  return rows;
+  // The cell array is complete: rows can point into it now.
+  out.rows_.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    out.rows_.emplace_back(table, lines[i], out.cells_.data() + i * columns, columns);
+  return out;
 }
 
 std::string KeepSpacesApart(std::string_view text) {

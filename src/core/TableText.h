@@ -16,11 +16,11 @@ class TableError : public std::runtime_error {
 
 class TableRow {
  public:
-  TableRow(std::string_view table, int line, std::vector<std::string_view> cells)
-      : table_(table), line_(line), cells_(std::move(cells)) {}
+  TableRow(std::string_view table, int line, const std::string_view* cells, std::size_t count)
+      : table_(table), line_(line), cells_(cells), count_(count) {}
 
   int line() const { return line_; }
-  std::size_t size() const { return cells_.size(); }
+  std::size_t size() const { return count_; }
   std::string_view Text(std::size_t column) const { return cells_[column]; }
 
   int Int(std::size_t column, const char* what) const;
@@ -37,12 +37,26 @@ class TableRow {
  private:
   std::string_view table_;
   int line_;
+  const std::string_view* cells_;
+  std::size_t count_;
+};
+
+// The rows of one table; the cells of all rows sit in one array.
+class TableRows {
+ public:
+  std::vector<TableRow>::const_iterator begin() const { return rows_.begin(); }
+  std::vector<TableRow>::const_iterator end() const { return rows_.end(); }
+  std::size_t size() const { return rows_.size(); }
+
+ private:
+  friend TableRows SplitTable(std::string_view, std::string_view, std::size_t);
   std::vector<std::string_view> cells_;
+  std::vector<TableRow> rows_;
 };
 
 // Splits `text` into rows (on "\r\n") and each row into cells, checking the column count. A
 // text ending in "\r\n" has an empty last row, which fails like any empty line.
-std::vector<TableRow> SplitTable(std::string_view table, std::string_view text, std::size_t columns);
+TableRows SplitTable(std::string_view table, std::string_view text, std::size_t columns);
 
 // Replaces every U+0020 with U+00A0 so a label does not wrap between words.
 std::string KeepSpacesApart(std::string_view text);

@@ -126,6 +126,21 @@ TEST_F(TablesTest, NameColumnsFollowTheLanguage) {
   EXPECT_EQ(english.gameSkillDatas.at(id).skillString, row0[9]);
 }
 
+TEST_F(TablesTest, MonsterTotalsAddUpLoopsAndRounds) {
+  const TableCopy copy;
+  copy.Write("GameDatas/GameLevelDatas", "0,0,0,3,1,0,0\r\n0,0,1,2,0,1,0\r\n0,1,0,0,0,0,1");
+  copy.Write("GameDatas/TrialMonsterDatas", "0,0,5,0,0,0\r\n0,1,0,2,0,0");
+  GameTables t;
+  std::string error;
+  ASSERT_TRUE(LoadGameTables(copy.path(), 10, 2, "", t, nullptr, &error)) << error;
+  const GameLevelData& level = *t.gameLevelDatas.at(123);
+  EXPECT_EQ(level.gameLevelRoundDatas.at(0).GetRoundMonsterCount(), 7);
+  EXPECT_EQ(level.gameLevelRoundDatas.at(1).GetRoundMonsterCount(), 1);
+  EXPECT_EQ(level.GetLevelMonsterCount(), 8);
+  EXPECT_EQ(level.gameLevelRoundDatas.at(0).gameLevelRoundLoopDatas.at(1).monsterCount[enMonsterType::SmallBoss], 1);
+  EXPECT_EQ(t.trialMonsterDatas.at(0).GetRoundMonsterCount(), 7);
+}
+
 TEST_F(TablesTest, AchievementRowsOfOneIdAddRewards) {
   const TableCopy copy;
   copy.EditLines("GameDatas/AchievDatas", [](std::vector<std::string>& lines) {
