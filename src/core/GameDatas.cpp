@@ -6,7 +6,10 @@
 
 #include "core/BuildSettings.h"
 #include "core/GameRandom.h"
+#include "engine/Log.h"
+#include "engine/Paths.h"
 #include "engine/store/PrefsStore.h"
+#include "engine/store/SqlitePrefsStore.h"
 
 namespace {
 
@@ -66,6 +69,22 @@ engine::PrefsStore& GameDatas::Store() {
 }
 
 bool GameDatas::HasStore() { return AttachedStore() != nullptr; }
+
+bool GameDatas::OpenPlayerStore(std::string* error, std::string* keptAsideFile) {
+  const auto file = engine::DataDir() / "profile.sqlite";
+  engine::SqliteOpenResult opened = engine::OpenSqlitePrefsStore(file);
+  if (!opened.store) {
+    if (error) *error = "the save store " + file.string() + " cannot be opened: " + opened.error;
+    return false;
+  }
+  if (!opened.keptAsideFile.empty()) {
+    engine::LogError("the save store could not be read (" + opened.error + "); it was kept as " +
+                     opened.keptAsideFile.string() + " and a new one was started");
+    if (keptAsideFile) *keptAsideFile = opened.keptAsideFile.string();
+  }
+  AttachStore(std::move(opened.store));
+  return true;
+}
 
 void GameDatas::ResetAll() {
   gamedatas_detail::tables = gamedatas_detail::Tables{};

@@ -222,6 +222,11 @@ class GameDatas {
   static void AttachStore(std::shared_ptr<engine::PrefsStore> store);
   static engine::PrefsStore& Store();
   static bool HasStore();
+  // Opens the player's store in the data folder (RINGFALL_DATA_DIR, else
+  // $XDG_DATA_HOME/ringfall, else ~/.local/share/ringfall) and attaches it. A file that could
+  // not be opened as a store was renamed aside and a fresh one made: `keptAsideFile` says
+  // where, so the game can tell the player. False with `error` when no store could be made.
+  static bool OpenPlayerStore(std::string* error, std::string* keptAsideFile = nullptr);
 
   // Puts tables, profile, store, clock and random source back to their start values.
   static void ResetAll();

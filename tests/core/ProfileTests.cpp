@@ -2,6 +2,8 @@
 // editions and tools rely on, the equipment stamp, and what a damaged value does.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -321,6 +323,34 @@ TEST_F(ProfileTest, AValueOfTheWrongKindIsDamage) {
   EXPECT_EQ(GameDatas::nickName, "");
   EXPECT_EQ(GameDatas::damagedSaveItems.size(), 2u);
   EXPECT_EQ(store().GetInt(SaveKeys::MatchShengYuCiShuKey), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerStore, OpensInTheDataFolderAndKeepsAnUnreadableFile) {
+  testenv::ResetGame();
+  testenv::TempDir dir("datadir");
+  setenv("RINGFALL_DATA_DIR", dir.path().c_str(), 1);
+  std::string error, kept;
+  ASSERT_TRUE(GameDatas::OpenPlayerStore(&error, &kept)) << error;
+  EXPECT_TRUE(kept.empty());
+  GameDatas::ReadPlayerDatas();
+  GameDatas::AttachStore(nullptr);  // closes the file
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "profile.sqlite"));
+
+  {
+    std::ofstream broken(dir.path() / "profile.sqlite", std::ios::binary | std::ios::trunc);
+    broken << "this is not a save store, and it must not be overwritten";
+  }
+  ASSERT_TRUE(GameDatas::OpenPlayerStore(&error, &kept)) << error;
+  unsetenv("RINGFALL_DATA_DIR");
+  ASSERT_FALSE(kept.empty());
+  std::ifstream in(kept, std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "this is not a save store, and it must not be overwritten");
+  GameDatas::AttachStore(nullptr);
 }
 
 }  // namespace
