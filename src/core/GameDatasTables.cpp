@@ -30,7 +30,7 @@ std::string PickName(const TableRow& row, std::size_t first, int column, bool ke
 
 std::string Scramble(std::string_view numberText) { return CommonDefine::EnCrypt(numberText); }
 
-void LoadSkills(std::string_view name, const TableRows& rows, int lang, GameTables& t) {
+void LoadSkills(const TableRows& rows, int lang, GameTables& t) {
   for (const TableRow& row : rows) {
     SkillData s;
     s.skillId = row.Int(0, "skillId");
@@ -78,7 +78,7 @@ void LoadSkillLevels(std::string_view name, const TableRows& rows, GameTables& t
         throw TableError(std::string(name) + ": skill " + std::to_string(id) + " has no level " + std::to_string(level));
 }
 
-void LoadSkillLimits(std::string_view name, const TableRows& rows, GameTables& t) {
+void LoadSkillLimits(const TableRows& rows, GameTables& t) {
   for (const TableRow& row : rows) {
     const int level = row.Int(0, "level id");
     if (level < 0 || level >= GameDatas::GameLevelCount)
@@ -113,7 +113,7 @@ void AddLoop(const TableRow& row, GameLevelRoundData& round, GameLevelRoundLoopD
     row.Fail(loopColumn, "round " + std::to_string(round.roundId) + " loop " + std::to_string(loopId) + " appears twice");
 }
 
-void LoadGameLevels(std::string_view name, const TableRows& rows, GameTables& t) {
+void LoadGameLevels(const TableRows& rows, GameTables& t) {
   auto level0 = std::make_shared<GameLevelData>();
   level0->levelId = 0;
   for (const TableRow& row : rows) {
@@ -129,7 +129,7 @@ void LoadGameLevels(std::string_view name, const TableRows& rows, GameTables& t)
   for (int level = 0; level < GameDatas::GameLevelCount; ++level) t.gameLevelDatas.emplace_hint(t.gameLevelDatas.end(), level, level0);
 }
 
-void LoadTrialMonsters(std::string_view name, const TableRows& rows, GameTables& t) {
+void LoadTrialMonsters(const TableRows& rows, GameTables& t) {
   for (const TableRow& row : rows) {
     const int roundId = row.Int(0, "round id");
     GameLevelRoundData& round = t.trialMonsterDatas[roundId];
@@ -138,7 +138,7 @@ void LoadTrialMonsters(std::string_view name, const TableRows& rows, GameTables&
   }
 }
 
-void LoadEquipment(std::string_view name, const TableRows& rows, int lang, GameTables& t) {
+void LoadEquipment(const TableRows& rows, int lang, GameTables& t) {
   for (const TableRow& row : rows) {
     EquipmentData e;
     e.equipmentId = row.Int(0, "equipmentId");
@@ -172,7 +172,7 @@ void LoadNewEquipmentRates(std::string_view name, const TableRows& rows, GameTab
                        std::to_string(weights.size()) + " weights, expected one per quality (5)");
 }
 
-void LoadAchievements(std::string_view name, const TableRows& rows, GameTables& t) {
+void LoadAchievements(const TableRows& rows, GameTables& t) {
   for (const TableRow& row : rows) {
     const int id = row.Int(0, "achievId");
     const auto type = static_cast<enAchievType>(row.Enum(1, "achievType", 0, 2));
@@ -192,7 +192,7 @@ void LoadAchievements(std::string_view name, const TableRows& rows, GameTables& 
   }
 }
 
-void LoadPatStars(std::string_view name, const TableRows& rows, GameTables& t) {
+void LoadPatStars(const TableRows& rows, GameTables& t) {
   for (const TableRow& row : rows) {
     PatUpStarData d;
     const int star = row.Int(0, "patStar");
@@ -205,7 +205,7 @@ void LoadPatStars(std::string_view name, const TableRows& rows, GameTables& t) {
   }
 }
 
-void LoadRankRewards(std::string_view name, const TableRows& rows, GameTables& t) {
+void LoadRankRewards(const TableRows& rows, GameTables& t) {
   int previous = 0;
   bool first = true;
   for (const TableRow& row : rows) {
@@ -220,7 +220,7 @@ void LoadRankRewards(std::string_view name, const TableRows& rows, GameTables& t
   }
 }
 
-void LoadTanBao(std::string_view name, const TableRows& rows, GameTables& t) {
+void LoadTanBao(const TableRows& rows, GameTables& t) {
   for (const TableRow& row : rows) {
     TanBaoData d;
     d.petStar = row.Int(0, "petStar");
@@ -230,7 +230,7 @@ void LoadTanBao(std::string_view name, const TableRows& rows, GameTables& t) {
   }
 }
 
-void LoadCountries(std::string_view name, const TableRows& rows, int lang, GameTables& t) {
+void LoadCountries(const TableRows& rows, int lang, GameTables& t) {
   for (const TableRow& row : rows) {
     const int id = row.Int(0, "country id");
     // Only the English names keep their words apart.
@@ -240,7 +240,7 @@ void LoadCountries(std::string_view name, const TableRows& rows, int lang, GameT
   }
 }
 
-void LoadCountryPinYin(std::string_view name, const TableRows& rows, GameTables& t) {
+void LoadCountryPinYin(const TableRows& rows, GameTables& t) {
   for (const TableRow& row : rows) {
     const int id = row.Int(0, "country id");
     if (!t.countryNameDatas.count(id)) row.Fail(0, "unknown country id " + std::to_string(id));
@@ -326,19 +326,19 @@ bool LoadGameTables(const std::filesystem::path& assetsDir, int language, int ch
       rows.push_back(SplitTable(n[i], texts[i], kColumns[i]));
       local.lineCounts.emplace_back(ShortName(n[i]), static_cast<int>(rows.back().size()));
     }
-    LoadSkills(n[0], rows[0], lang, t);
+    LoadSkills(rows[0], lang, t);
     LoadSkillLevels(n[1], rows[1], t);
-    LoadSkillLimits(n[2], rows[2], t);
-    LoadGameLevels(n[3], rows[3], t);
-    LoadTrialMonsters(n[4], rows[4], t);
-    LoadEquipment(n[5], rows[5], lang, t);
+    LoadSkillLimits(rows[2], t);
+    LoadGameLevels(rows[3], t);
+    LoadTrialMonsters(rows[4], t);
+    LoadEquipment(rows[5], lang, t);
     LoadNewEquipmentRates(n[6], rows[6], t);
-    LoadAchievements(n[7], rows[7], t);
-    LoadPatStars(n[8], rows[8], t);
-    LoadRankRewards(n[9], rows[9], t);
-    LoadTanBao(n[10], rows[10], t);
-    LoadCountries(n[11], rows[11], lang, t);
-    LoadCountryPinYin(n[12], rows[12], t);
+    LoadAchievements(rows[7], t);
+    LoadPatStars(rows[8], t);
+    LoadRankRewards(rows[9], t);
+    LoadTanBao(rows[10], t);
+    LoadCountries(rows[11], lang, t);
+    LoadCountryPinYin(rows[12], t);
     CrossCheck(t);
 
     local.digest = CommonDefine::MD5Code(std::span<const std::string>(texts));
