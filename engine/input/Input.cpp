@@ -1,10 +1,13 @@
 #include "engine/input/Input.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void Input::BeginFrame() {
   pressed_.fill(false);
   released_.fill(false);
+  wentDown_.fill(false);
   padPressed_.fill(false);
   pointerEvents_.clear();
   textTyped_.clear();
@@ -14,6 +17,7 @@ void Input::OnKey(Key k, bool down, bool repeat) {
   if (k == Key::Unknown || k == Key::Count) return;
   const std::size_t i = Index(k);
   if (down) {
+    if (!held_[i]) wentDown_[i] = true;
     if (!held_[i] || repeat) pressed_[i] = true;
     held_[i] = true;
   } else {
@@ -22,11 +26,30 @@ void Input::OnKey(Key k, bool down, bool repeat) {
   }
 }
 
+bool Input::PointerHeld(int pointerId) const {
+  return std::any_of(heldPointers_.begin(), heldPointers_.end(), [&](const auto& p) { return p.first == pointerId; });
+}
+
 void Input::OnPointer(const PointerEvent& e) {
   pointerEvents_.push_back(e);
   if (e.type != PointerEvent::Type::Wheel) pointerPosition_ = e.position;
-  if (e.type == PointerEvent::Type::Down) pointerHeld_ = true;
-  if (e.type == PointerEvent::Type::Up) pointerHeld_ = false;
+  auto held = std::find_if(heldPointers_.begin(), heldPointers_.end(),
+                           [&](const auto& p) { return p.first == e.pointerId; });
+  switch (e.type) {
+    case PointerEvent::Type::Down:
+      if (held == heldPointers_.end())
+        heldPointers_.emplace_back(e.pointerId, e.position);
+      else
+        held->second = e.position;
+      break;
+    case PointerEvent::Type::Move:
+      if (held != heldPointers_.end()) held->second = e.position;
+      break;
+    case PointerEvent::Type::Up:
+      if (held != heldPointers_.end()) heldPointers_.erase(held);
+      break;
+    case PointerEvent::Type::Wheel: break;
+  }
 }
 
 void Input::OnPad(PadButton b, bool down) {
@@ -43,10 +66,20 @@ void Input::ReleaseAll() {
     }
   padHeld_.fill(false);
   leftStick_ = {};
-  if (pointerHeld_) {
-    pointerHeld_ = false;
-    pointerEvents_.push_back({PointerEvent::Type::Up, 0, pointerPosition_, 0});
-  }
+  composition_.clear();
+  // Each held pointer ends where it was, under its own id, so a press in progress is seen as
+  // released (a button under a finger must not stay pressed forever).
+  const auto held = std::move(heldPointers_);
+  heldPointers_.clear();
+  for (const auto& [id, position] : held) pointerEvents_.push_back({PointerEvent::Type::Up, id, position, 0});
+}
+
+Vec2 ApplyRadialDeadZone(Vec2 raw, float deadZone) {
+  deadZone = std::max(0.0f, deadZone);
+  const float length = raw.Length();
+  if (!(length > deadZone) || deadZone >= 1.0f) return {};
+  const float scaled = std::min(1.0f, (length - deadZone) / (1.0f - deadZone));
+  return raw * (scaled / length);
 }
 
 }  // namespace engine
