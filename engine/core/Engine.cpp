@@ -48,6 +48,9 @@ TaskId Engine::StartTask(Handle owner, Task task) {
 
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
 
+// A destroyed object's tasks end at once: an answer arriving later in the frame must not
+// resume a task of an object that game code already sees as gone.
+void Engine::OnObjectMarkedForDestroy(GameObject& o) { tasks_->StopAll(o.handle()); }
 void Engine::OnObjectDestroyed(GameObject& o) { tasks_->StopAll(o.handle()); }
 
 void Engine::OnObjectActiveChanged(GameObject& o, bool active) {

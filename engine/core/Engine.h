@@ -61,6 +61,7 @@ class Engine : private SceneListener {
   std::function<void(Stage)> stageObserver;
 
  private:
+  void OnObjectMarkedForDestroy(GameObject& o) override;
   void OnObjectDestroyed(GameObject& o) override;
   void OnObjectActiveChanged(GameObject& o, bool active) override;
   void RunSystems(Stage stage);

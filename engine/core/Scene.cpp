@@ -148,6 +148,7 @@ void Scene::MarkSubtree(GameObject& o) {
   if (o.destroyPending_) return;
   o.destroyPending_ = true;
   pendingDestroy_.push_back(o.handle_);
+  for (SceneListener* l : listeners_) l->OnObjectMarkedForDestroy(o);
   for (Handle h : o.children_)
     if (GameObject* c = GetEvenIfDestroying(h)) MarkSubtree(*c);
 }

@@ -131,6 +131,9 @@ class GameObject {
 class SceneListener {
  public:
   virtual ~SceneListener() = default;
+  // The object was marked for destruction (it reads as null to game code from now on); its
+  // memory goes at the end of the frame, when OnObjectDestroyed follows.
+  virtual void OnObjectMarkedForDestroy(GameObject&) {}
   virtual void OnObjectDestroyed(GameObject&) {}
   virtual void OnObjectActiveChanged(GameObject&, bool /*activeInHierarchy*/) {}
 };

@@ -133,8 +133,8 @@ TEST_F(EngineTest, AwaitingAnotherTaskAndEndingWithTheOwner) {
   EXPECT_EQ(log.back(), "outer after inner");
   EXPECT_EQ(e.tasks().RunningCount(child.handle()), 1u);
   e.scene().Destroy(parent.handle());
+  EXPECT_EQ(e.tasks().RunningCount(), 0u) << "destroying a parent ends its children's tasks at once";
   e.Frame(0);
-  EXPECT_EQ(e.tasks().RunningCount(), 0u) << "destroying a parent ends its children's tasks";
   for (int i = 0; i < 200; ++i) log.push_back("x");
   Frames(2);
   EXPECT_EQ(std::count(log.begin(), log.end(), "never"), 0);
