@@ -1,0 +1,12 @@
+// The UI tests run with no display and no sound card: SDL is told so before anything starts,
+// whatever the environment says (the screenshot test draws offscreen).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
