@@ -10,6 +10,8 @@
 #include "core/GameRandom.h"
 #include "core/GameTablesLoader.h"
 #include "engine/store/PrefsStore.h"
+#include "platform/InterfaceManager.h"
+#include "rules/Dialogs.h"
 
 namespace testenv {
 
@@ -29,6 +31,8 @@ void ResetGame(DateTime now, std::uint64_t seed) {
   GameDatas::SetElapsedSecondsSource([] { return elapsedSeconds; });
   GameDatas::SetServerDateTime(now);
   GameRandom::Seed(seed);
+  Dialogs::Reset();
+  InterfaceManager::Reset();
 }
 
 void LoadShippedTables() {

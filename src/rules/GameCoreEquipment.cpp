@@ -1,9 +1,9 @@
-#include "rules/GameCore.h"
+#include "rules/GameCoreEquipment.h"
 
 #include "core/GameDatas.h"
 #include "engine/Log.h"
 
-void GameCore::DoChangePlayerGems(int gemLevel, int changeValue) {
+void GameCoreEquipment::DoChangePlayerGems(int gemLevel, int changeValue) {
   auto& gems = GameDatas::playerGems;
   auto it = gems.find(gemLevel);
   if (changeValue > 0) {
