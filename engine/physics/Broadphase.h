@@ -1,0 +1,133 @@
+// Where trigger proxies live and how overlapping ones are found.
+//
+// A ProxyStore holds every proxy's hot data in flat arrays indexed by ProxyId (centre, radius,
+// layer, flags; a box's axes beside them). A Broadphase answers two questions about the
+// live proxies: which pairs on interacting layers overlap, and which proxies on a
+// set of layers overlap a circle. Two implementations answer them:
+//   GridBroadphase        the one the game runs: a uniform grid tuned for crowds of equal circles;
+//   BruteForceBroadphase  every pair, every proxy: the reference tests and benchmarks compare with.
+// Both use the same exact tests (Shapes.h) on the same floats, so their answers are identical
+// as sets; only their order differs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Shapes.h"
+
+namespace engine {
+
+using ProxyId = std::uint32_t;
+inline constexpr ProxyId kNoProxy = 0xffffffffu;
+
+// The key of an unordered pair: the lower id in the high half, so sorting keys sorts pairs.
+constexpr std::uint64_t PairKey(ProxyId a, ProxyId b) {
+  return a < b ? (std::uint64_t{a} << 32) | b : (std::uint64_t{b} << 32) | a;
+}
+constexpr ProxyId PairLow(std::uint64_t key) { return static_cast<ProxyId>(key >> 32); }
+constexpr ProxyId PairHigh(std::uint64_t key) { return static_cast<ProxyId>(key & 0xffffffffu); }
+
+struct ProxyStore {
+  enum Flag : std::uint8_t {
+    kLive = 1,  // the slot holds a proxy
+    kBox = 2,
+  };
+  std::vector<float> x, y, r;  // centre; a circle's radius (0 for a box)
+  std::vector<std::uint8_t> layer, flags;
+  std::vector<shapes::Box> box;  // a box's centre, half extents and axes; unused for circles
+
+  std::size_t size() const { return flags.size(); }
+  bool IsLive(ProxyId id) const { return (flags[id] & kLive) != 0; }
+  bool IsBox(ProxyId id) const { return (flags[id] & kBox) != 0; }
+  Vec2 Center(ProxyId id) const { return {x[id], y[id]}; }
+
+  // The exact tests every broadphase uses.
+  bool Overlap(ProxyId a, ProxyId b) const {
+    const bool ba = IsBox(a), bb = IsBox(b);
+    if (!ba && !bb) return shapes::CircleCircle(x[a], y[a], r[a], x[b], y[b], r[b]);
+    if (ba && bb) return shapes::BoxBox(box[a], box[b]);
+    return ba ? shapes::CircleBox(x[b], y[b], r[b], box[a]) : shapes::CircleBox(x[a], y[a], r[a], box[b]);
+  }
+  bool OverlapsCircle(ProxyId id, Vec2 c, float radius) const {
+    return IsBox(id) ? shapes::CircleBox(c.x, c.y, radius, box[id]) : shapes::CircleCircle(c.x, c.y, radius, x[id], y[id], r[id]);
+  }
+};
+
+class Broadphase {
+ public:
+  virtual ~Broadphase() = default;
+  virtual const char* name() const = 0;
+  // The proxies were added, removed, moved or changed layer since the last call.
+  virtual void Rebuild(const ProxyStore& store) = 0;
+  // Appends PairKey(a, b) of every overlapping pair of live proxies whose layers
+  // interact, each once, in no particular order.
+  virtual void FindPairs(const ProxyStore& store, const LayerMatrix& layers, std::vector<std::uint64_t>& out) const = 0;
+  // Appends every live proxy on a layer in `mask` that overlaps the circle, each once.
+  virtual void QueryCircle(const ProxyStore& store, Vec2 center, float radius, LayerMask mask,
+                           std::vector<ProxyId>& out) const = 0;
+};
+
+// A uniform grid of square cells that wraps around (a torus), so an endless arena needs no
+// bounds: far-apart cells share a bucket and the exact test tells them apart. A circle whose
+// radius is at most half a cell sits in the one cell of its centre, so two that overlap are in
+// the same or neighbouring cells. Each rebuild counting-sorts them into one flat array, bucket
+// after bucket and row after row, with about two buckets per proxy; a query reads one
+// contiguous run per row of cells it covers. Bigger circles and boxes (walls: few and long)
+// are kept in a short list and walk the cells they cover.
+class GridBroadphase final : public Broadphase {
+ public:
+  // `cellSize`: about twice the common radius (monsters are ~0.25 units in radius).
+  explicit GridBroadphase(float cellSize = 0.5f);
+  const char* name() const override { return "grid"; }
+  float cellSize() const { return cell_; }
+
+  void Rebuild(const ProxyStore& store) override;
+  void FindPairs(const ProxyStore& store, const LayerMatrix& layers, std::vector<std::uint64_t>& out) const override;
+  void QueryCircle(const ProxyStore& store, Vec2 center, float radius, LayerMask mask,
+                   std::vector<ProxyId>& out) const override;
+
+ private:
+  // A small circle, copied next to its cell neighbours. The id and layer share one word.
+  struct Entry {
+    float x, y, r;
+    std::uint32_t idLayer;  // id in the low 27 bits, layer in the high 5
+    ProxyId id() const { return idLayer & 0x07ffffffu; }
+    int layer() const { return static_cast<int>(idLayer >> 27); }
+  };
+  std::uint32_t CellOf(double v) const;
+  std::uint32_t RowOf(std::uint32_t cellY) const;
+  std::uint32_t BucketOf(float x, float y) const;
+  // Calls f(begin, end) for the runs of entries in the buckets that cover the box.
+  template <typename F>
+  void ForEachRun(Vec2 center, Vec2 half, F&& f) const;
+
+  float cell_;
+  double invCell_;     // for indexing: of a cell a hair wider than cell_ (see the .cpp)
+  float smallLimit_;   // the largest radius kept in the cells
+  std::uint32_t shift_ = 0, maskX_ = 0;  // columns = 1 << shift_
+  std::uint32_t rows_ = 1;
+  std::uint64_t rowMagic_ = 0;           // for the remainder by rows_
+  std::vector<std::uint32_t> start_;     // first entry of each bucket; one more at the end
+  std::vector<Entry> entries_;           // bucket after bucket, each in id order (plus padding)
+  std::vector<std::uint32_t> bucket_;    // each entry's bucket
+  std::vector<ProxyId> wide_;            // big circles and boxes, in id order
+  float maxSmallR_ = 0;
+  std::vector<std::uint32_t> counts_;    // rebuild scratch: each proxy's bucket
+};
+
+class BruteForceBroadphase final : public Broadphase {
+ public:
+  const char* name() const override { return "brute force"; }
+  void Rebuild(const ProxyStore&) override {}
+  void FindPairs(const ProxyStore& store, const LayerMatrix& layers, std::vector<std::uint64_t>& out) const override;
+  void QueryCircle(const ProxyStore& store, Vec2 center, float radius, LayerMask mask,
+                   std::vector<ProxyId>& out) const override;
+};
+
+std::unique_ptr<Broadphase> MakeGridBroadphase(float cellSize = 0.5f);
+std::unique_ptr<Broadphase> MakeBruteForceBroadphase();
+
+}  // namespace engine
