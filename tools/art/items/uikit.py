@@ -1,0 +1,723 @@
+"""The UI kit: panels, dialog, buttons, tabs, bars, joystick, frames and small controls.
+
+Pictures meant to be stretched are built for 9-slicing: their corners and edges sit inside the
+borders listed in SLICES (left, top, right, bottom, in texture pixels) and everything between
+the borders is a plain run that stretches without artefacts. assets/UI/README.md is written from
+SLICES, so the numbers there are always the ones the pictures were drawn with.
+"""
+
+import math
+
+from style import (OUTLINE, QUALITY, circle, context, darken, ellipse, lighten, linear, mix,
+                   outline, poly, radial, rgb, rounded_rect, save, sparkle, src, star, surface,
+                   add_glow, hsv_shift)
+
+SLICES = {}   # name -> (left, top, right, bottom)
+SIZES = {}    # name -> (w, h)
+NOTES = {}    # name -> what it is for
+
+
+def _reg(name, w, h, note, border=None):
+    SIZES[name] = (w, h)
+    NOTES[name] = note
+    if border is not None:
+        SLICES[name] = border
+
+
+def rr(ctx, x, y, w, h, r):
+    rounded_rect(ctx, x, y, w, h, r)
+
+
+# ---------------------------------------------------------------------------------------------
+# Panels
+
+def panel(w=192, h=192, r=34):
+    surf = surface(w, h)
+    ctx = context(surf)
+    m = 4
+    rr(ctx, m, m, w - 2 * m, h - 2 * m, r)
+    outline(ctx, 6)
+    rr(ctx, m, m, w - 2 * m, h - 2 * m, r)
+    ctx.set_source(linear(0, m, 0, 40, [(0, rgb("#aac0ee")), (1, rgb("#5a70a8"))]))
+    ctx.fill()
+    # frame body (constant below the top border so it stretches cleanly)
+    rr(ctx, m + 3, m + 5, w - 2 * m - 6, h - 2 * m - 8, r - 3)
+    src(ctx, "#4a5f94")
+    ctx.fill()
+    inset = 14
+    rr(ctx, inset, inset, w - 2 * inset, h - 2 * inset, r - 12)
+    ctx.set_source(linear(0, inset, 0, inset + 30, [(0, rgb("#34446e")), (1, rgb("#263252"))]))
+    ctx.fill_preserve()
+    src(ctx, OUTLINE, 0.75)
+    ctx.set_line_width(3)
+    ctx.stroke()
+    rr(ctx, inset + 5, inset + 5, w - 2 * inset - 10, h - 2 * inset - 10, r - 16)
+    src(ctx, "#ffc94a", 0.55)
+    ctx.set_line_width(2)
+    ctx.stroke()
+    # corner studs
+    for cx, cy in ((inset + 2, inset + 2), (w - inset - 2, inset + 2), (inset + 2, h - inset - 2),
+                   (w - inset - 2, h - inset - 2)):
+        circle(ctx, cx, cy, 5)
+        outline(ctx, 2.5, keep=True)
+        ctx.set_source(radial(cx, cy, 0, 5, [(0, rgb("#fff3b0")), (1, rgb("#e0a020"))], fx=cx - 1.5,
+                              fy=cy - 1.5))
+        ctx.fill()
+    return surf
+
+
+def panel_light(w=160, h=160, r=26):
+    surf = surface(w, h)
+    ctx = context(surf)
+    m = 3
+    rr(ctx, m, m, w - 2 * m, h - 2 * m, r)
+    outline(ctx, 5, keep=True)
+    src(ctx, "#fff1cf")
+    ctx.fill()
+    rr(ctx, m + 6, m + 6, w - 2 * m - 12, h - 2 * m - 12, r - 6)
+    src(ctx, "#f3dfb0")
+    ctx.fill()
+    rr(ctx, m + 2, m + 2, w - 2 * m - 4, h - 2 * m - 4, r - 2)
+    src(ctx, "#ffffff", 0.6)
+    ctx.set_line_width(2)
+    ctx.stroke()
+    return surf
+
+
+def panel_inset(w=96, h=96, r=18):
+    surf = surface(w, h)
+    ctx = context(surf)
+    rr(ctx, 2, 2, w - 4, h - 4, r)
+    src(ctx, "#141a2c", 0.85)
+    ctx.fill()
+    # inner shadow at the top
+    rr(ctx, 2, 2, w - 4, h - 4, r)
+    ctx.save()
+    ctx.clip()
+    rr(ctx, 2, 6, w - 4, h - 4, r)
+    src(ctx, "#000000", 0.0)
+    ctx.set_line_width(8)
+    ctx.set_source(linear(0, 2, 0, 18, [(0, rgb("#000000", 0.45)), (1, rgb("#000000", 0))]))
+    ctx.rectangle(0, 0, w, 18)
+    ctx.fill()
+    ctx.restore()
+    rr(ctx, 2, 2, w - 4, h - 4, r)
+    src(ctx, "#8fa8d8", 0.35)
+    ctx.set_line_width(2)
+    ctx.stroke()
+    return surf
+
+
+def dialog(w=288, h=288, r=36, header=92):
+    surf = panel(w, h, r)
+    ctx = context(surf)
+    # header band across the top, inside the top border so it keeps its height
+    y0 = 22
+    ctx.save()
+    rr(ctx, 14, 14, w - 28, h - 28, r - 12)
+    ctx.clip()
+    ctx.rectangle(0, y0, w, header - y0 - 8)
+    ctx.set_source(linear(0, y0, 0, header - 8, [(0, rgb("#ffe08a")), (0.5, rgb("#ffc94a")),
+                                                 (1, rgb("#e8a020"))]))
+    ctx.fill()
+    ctx.rectangle(0, y0, w, (header - y0 - 8) * 0.45)
+    src(ctx, "#ffffff", 0.25)
+    ctx.fill()
+    ctx.move_to(0, header - 8)
+    ctx.line_to(w, header - 8)
+    src(ctx, OUTLINE, 0.8)
+    ctx.set_line_width(3)
+    ctx.stroke()
+    ctx.move_to(0, y0)
+    ctx.line_to(w, y0)
+    src(ctx, OUTLINE, 0.6)
+    ctx.set_line_width(2)
+    ctx.stroke()
+    ctx.restore()
+    return surf
+
+
+def toast(w=160, h=80):
+    surf = surface(w, h)
+    ctx = context(surf)
+    r = 34
+    rr(ctx, 2, 2, w - 4, h - 4, r)
+    src(ctx, "#10141f", 0.82)
+    ctx.fill_preserve()
+    src(ctx, "#ffc94a", 0.7)
+    ctx.set_line_width(2.5)
+    ctx.stroke()
+    return surf
+
+
+def ribbon(w=480, h=104):
+    """A title ribbon for panel headers; stretch the middle only."""
+    surf = surface(w, h)
+    ctx = context(surf)
+    col = "#d23a4a"
+    for s in (-1, 1):
+        x = 0 if s < 0 else w
+        tail = [(x - s * 4, 34), (x - s * 80, 34), (x - s * 80, 96), (x - s * 4, 96), (x - s * 26, 65)]
+        poly(ctx, tail)
+        outline(ctx, 5, keep=True)
+        src(ctx, darken(col, 0.3))
+        ctx.fill()
+        poly(ctx, [(x - s * 60, 80), (x - s * 80, 96), (x - s * 80, 80)])
+        src(ctx, darken(col, 0.6))
+        ctx.fill()
+    rr(ctx, 58, 10, w - 116, 72, 10)
+    outline(ctx, 5, keep=True)
+    ctx.set_source(linear(0, 10, 0, 82, [(0, lighten(col, 0.35)), (0.5, rgb(col)),
+                                         (1, darken(col, 0.25))]))
+    ctx.fill()
+    ctx.rectangle(62, 14, w - 124, 24)
+    src(ctx, "#ffffff", 0.18)
+    ctx.fill()
+    for y in (20, 72):
+        ctx.move_to(64, y)
+        ctx.line_to(w - 64, y)
+    src(ctx, "#ffe08a", 0.75)
+    ctx.set_line_width(2)
+    ctx.stroke()
+    return surf
+
+
+# ---------------------------------------------------------------------------------------------
+# Buttons
+
+BUTTON_COLOURS = {
+    "primary": ("#ffe07a", "#ffb52e", "#b86a10"),
+    "secondary": ("#8fd4ff", "#3f8ff0", "#1f4f9a"),
+    "danger": ("#ff9a9a", "#e0404e", "#8a1a2a"),
+}
+
+
+def button(kind, state, w=192, h=104, r=30):
+    top, mid, lip = BUTTON_COLOURS[kind]
+    if state == "disabled":
+        top, mid, lip = "#c8ccd6", "#8a90a0", "#545a68"
+    surf = surface(w, h)
+    ctx = context(surf)
+    m = 4
+    lip_h = 10 if state != "pressed" else 4
+    y_top = m + (10 - lip_h)
+    body_h = h - 2 * m - 10
+    # lip (the button's side)
+    rr(ctx, m, y_top + lip_h, w - 2 * m, body_h, r)
+    outline(ctx, 6, keep=True)
+    src(ctx, lip)
+    ctx.fill()
+    rr(ctx, m, y_top, w - 2 * m, body_h, r)
+    outline(ctx, 6, keep=True)
+    if state == "pressed":
+        top, mid = mix(top, mid, 0.5), darken(mid, 0.12)
+    ctx.set_source(linear(0, y_top, 0, y_top + body_h, [(0, rgb(top)), (0.55, rgb(mid)),
+                                                        (1, darken(mid, 0.12))]))
+    ctx.fill()
+    # gloss on the upper part, kept inside the top border so the face stretches cleanly
+    rr(ctx, m + 8, y_top + 5, w - 2 * m - 16, 30 - y_top, r - 12)
+    src(ctx, "#ffffff", 0.28 if state != "disabled" else 0.15)
+    ctx.fill()
+    # rim
+    rr(ctx, m + 2.5, y_top + 2.5, w - 2 * m - 5, body_h - 5, r - 3)
+    src(ctx, "#ffffff", 0.35)
+    ctx.set_line_width(2)
+    ctx.stroke()
+    return surf
+
+
+# ---------------------------------------------------------------------------------------------
+# Tabs, dots, bars
+
+def tab(on, w=176, h=88, r=26):
+    surf = surface(w, h)
+    ctx = context(surf)
+    m = 4
+    ctx.new_path()
+    ctx.move_to(m, h)
+    ctx.line_to(m, m + r)
+    ctx.arc(m + r, m + r, r, math.pi, 1.5 * math.pi)
+    ctx.arc(w - m - r, m + r, r, 1.5 * math.pi, 2 * math.pi)
+    ctx.line_to(w - m, h)
+    path = ctx.copy_path()
+    outline(ctx, 6)
+    ctx.append_path(path)
+    ctx.close_path()
+    if on:
+        ctx.set_source(linear(0, m, 0, h, [(0, rgb("#fff3c0")), (0.5, rgb("#ffd24a")),
+                                           (1, rgb("#f0a020"))]))
+    else:
+        ctx.set_source(linear(0, m, 0, h, [(0, rgb("#5a6f9e")), (1, rgb("#34446e"))]))
+    ctx.fill()
+    ctx.append_path(path)
+    src(ctx, "#ffffff", 0.45 if on else 0.2)
+    ctx.set_line_width(2)
+    ctx.save()
+    ctx.translate(0, 3)
+    ctx.restore()
+    ctx.stroke()
+    return surf
+
+
+def red_dot(size=40):
+    surf = surface(size, size)
+    ctx = context(surf)
+    c = size / 2
+    circle(ctx, c, c, c - 4)
+    outline(ctx, 5, keep=True)
+    ctx.set_source(radial(c, c, 0, c, [(0, rgb("#ff8a8a")), (0.6, rgb("#f0303a")), (1, rgb("#b01020"))],
+                          fx=c - 4, fy=c - 5))
+    ctx.fill()
+    ellipse(ctx, c - 4, c - 6, 5, 3)
+    src(ctx, "#ffffff", 0.8)
+    ctx.fill()
+    return surf
+
+
+def bar_border(h):
+    """The 9-slice border of a bar picture of height h (see bar())."""
+    b = int(math.ceil(1.5 + (h / 2.0 - 3) + 0.5))
+    return (b, b, b, b)
+
+
+def bar(w, h, kind):
+    """A pill-shaped bar; its ends are a little flatter than half circles so that a few rows
+    in the middle stay straight and the picture can be stretched in both directions."""
+    surf = surface(w, h)
+    ctx = context(surf)
+    r = h / 2.0 - 3
+    if kind == "bg":
+        rr(ctx, 1.5, 1.5, w - 3, h - 3, r)
+        outline(ctx, 3, keep=True)
+        ctx.set_source(linear(0, 0, 0, h, [(0, rgb("#0e121c")), (1, rgb("#283048"))]))
+        ctx.fill()
+        return surf
+    cols = {"gold": ("#fff3b0", "#ffc94a", "#e07a12"), "hero": ("#c8fff0", "#2fd1b0", "#16806c"),
+            "enemy": ("#ffb0b0", "#e8404e", "#8a1a2a"), "boss": ("#ffb0e0", "#ff3fa4", "#a0104a")}[kind]
+    inset = max(2.0, h * 0.14)
+    rr(ctx, inset, inset, w - 2 * inset, h - 2 * inset, r - inset)
+    ctx.set_source(linear(0, inset, 0, h - inset, [(0, rgb(cols[0])), (0.45, rgb(cols[1])),
+                                                   (1, rgb(cols[2]))]))
+    ctx.fill()
+    gh = min((h - 2 * inset) * 0.38, bar_border(h)[1] - inset - 2.5)
+    rr(ctx, inset + 2, inset + 1, w - 2 * inset - 4, gh, max(1, min(gh / 2, r - inset - 2)))
+    src(ctx, "#ffffff", 0.35)
+    ctx.fill()
+    return surf
+
+
+def boss_bar_frame(w=560, h=64):
+    """The boss health bar's frame; the fill goes in the slot 20 px in and 18 px down."""
+    surf = surface(w, h)
+    ctx = context(surf)
+    # horns at both ends (inside the side borders)
+    for s in (-1, 1):
+        x = 0 if s < 0 else w
+        poly(ctx, [(x - s * 30, 14), (x - s * 4, 2), (x - s * 16, 24), (x - s * 4, 48),
+                   (x - s * 30, 50)])
+        outline(ctx, 5, keep=True)
+        ctx.set_source(linear(0, 0, 0, h, [(0, rgb("#b060d0")), (1, rgb("#4a1a6a"))]))
+        ctx.fill()
+    rr(ctx, 14, 8, w - 28, h - 16, 20)
+    outline(ctx, 6, keep=True)
+    ctx.set_source(linear(0, 8, 0, h - 8, [(0, rgb("#7b3fb5")), (0.5, rgb("#4a1f78")),
+                                           (1, rgb("#2a0f48"))]))
+    ctx.fill()
+    rr(ctx, 22, 18, w - 44, h - 36, 12)
+    ctx.set_source(linear(0, 18, 0, h - 18, [(0, rgb("#0a0610")), (1, rgb("#2a1030"))]))
+    ctx.fill_preserve()
+    src(ctx, OUTLINE, 0.9)
+    ctx.set_line_width(3)
+    ctx.stroke()
+    rr(ctx, 16.5, 10.5, w - 33, h - 21, 18)
+    src(ctx, "#ff3fa4", 0.55)
+    ctx.set_line_width(2)
+    ctx.stroke()
+    return surf
+
+
+# ---------------------------------------------------------------------------------------------
+# Joystick, frames, close, focus
+
+def joystick_base(size=256):
+    surf = surface(size, size)
+    ctx = context(surf)
+    c = size / 2
+    R = c - 8
+    circle(ctx, c, c, R)
+    ctx.set_source(radial(c, c, R * 0.2, R, [(0, rgb("#101820", 0.25)), (0.85, rgb("#101820", 0.45)),
+                                             (1, rgb("#101820", 0.6))]))
+    ctx.fill()
+    circle(ctx, c, c, R)
+    src(ctx, "#ffffff", 0.55)
+    ctx.set_line_width(5)
+    ctx.stroke()
+    circle(ctx, c, c, R - 10)
+    src(ctx, "#4fb8ff", 0.35)
+    ctx.set_line_width(3)
+    ctx.stroke()
+    for i in range(4):
+        a = i * math.pi / 2
+        x, y = c + (R - 26) * math.cos(a), c + (R - 26) * math.sin(a)
+        ctx.save()
+        ctx.translate(x, y)
+        ctx.rotate(a)
+        poly(ctx, [(10, 0), (-4, -11), (-4, 11)])
+        ctx.restore()
+        src(ctx, "#ffffff", 0.6)
+        ctx.fill()
+    return surf
+
+
+def joystick_knob(size=128):
+    surf = surface(size, size)
+    ctx = context(surf)
+    c = size / 2
+    R = c - 8
+    circle(ctx, c, c + 4, R)
+    src(ctx, "#000000", 0.25)
+    ctx.fill()
+    circle(ctx, c, c, R)
+    outline(ctx, 6, keep=True)
+    ctx.set_source(radial(c, c, 0, R, [(0, rgb("#ffffff")), (0.6, rgb("#dfe8f4")), (1, rgb("#9fb0c8"))],
+                          fx=c - R * 0.35, fy=c - R * 0.4))
+    ctx.fill()
+    circle(ctx, c, c, R * 0.55)
+    src(ctx, "#4fb8ff", 0.35)
+    ctx.set_line_width(4)
+    ctx.stroke()
+    return surf
+
+
+def item_frame(q, size=160):
+    """A frame in the quality colour, transparent in the middle (draws over a picture)."""
+    base = QUALITY[q]
+    surf = surface(size, size)
+    ctx = context(surf)
+    m, r, t = 4, 28, 12
+    ctx.set_fill_rule(1)
+    rr(ctx, m, m, size - 2 * m, size - 2 * m, r)
+    rr(ctx, m + t, m + t, size - 2 * (m + t), size - 2 * (m + t), r - t * 0.7)
+    path = ctx.copy_path()
+    ctx.set_source(linear(0, 0, size, size, [(0, lighten(base, 0.5)), (0.5, rgb(base)),
+                                             (1, darken(base, 0.35))]))
+    ctx.fill()
+    ctx.append_path(path)
+    src(ctx, OUTLINE, 0.9)
+    ctx.set_line_width(4)
+    ctx.stroke()
+    rr(ctx, m + 3, m + 3, size - 2 * m - 6, size - 2 * m - 6, r - 2)
+    src(ctx, "#ffffff", 0.45)
+    ctx.set_line_width(2)
+    ctx.stroke()
+    if q >= 3:
+        for cx, cy in ((m + t / 2, m + t / 2), (size - m - t / 2, m + t / 2),
+                       (m + t / 2, size - m - t / 2), (size - m - t / 2, size - m - t / 2)):
+            star(ctx, cx, cy, 9, 3, 4)
+            src(ctx, "#fff6d8")
+            ctx.fill()
+    return surf
+
+
+def close_button(pressed=False, size=96):
+    surf = surface(size, size)
+    ctx = context(surf)
+    c = size / 2
+    R = c - 6
+    dy = 3 if pressed else 0
+    if not pressed:
+        circle(ctx, c, c + 4, R)
+        outline(ctx, 6, keep=True)
+        src(ctx, "#8a1a2a")
+        ctx.fill()
+    circle(ctx, c, c + dy, R)
+    outline(ctx, 6, keep=True)
+    ctx.set_source(radial(c, c + dy, 0, R, [(0, rgb("#ff9a9a")), (0.7, rgb("#e0404e")),
+                                            (1, rgb("#b0202e"))], fx=c - R * 0.3, fy=c - R * 0.4 + dy))
+    ctx.fill()
+    k = R * 0.42
+    for (x0, y0, x1, y1) in ((c - k, c - k, c + k, c + k), (c - k, c + k, c + k, c - k)):
+        ctx.move_to(x0, y0 + dy)
+        ctx.line_to(x1, y1 + dy)
+    outline(ctx, 18)
+    for (x0, y0, x1, y1) in ((c - k, c - k, c + k, c + k), (c - k, c + k, c + k, c - k)):
+        ctx.move_to(x0, y0 + dy)
+        ctx.line_to(x1, y1 + dy)
+    src(ctx, "#ffffff")
+    ctx.set_line_width(10)
+    ctx.stroke()
+    ellipse(ctx, c - R * 0.35, c - R * 0.5 + dy, R * 0.3, R * 0.16)
+    src(ctx, "#ffffff", 0.5)
+    ctx.fill()
+    return surf
+
+
+def focus_frame(size=128):
+    surf = surface(size, size)
+    ctx = context(surf)
+    m, r = 14, 26
+    rr(ctx, m, m, size - 2 * m, size - 2 * m, r)
+    src(ctx, "#ffc94a")
+    ctx.set_line_width(6)
+    ctx.stroke()
+    surf = add_glow(surf, "#ffe27a", 6, 1.4)
+    ctx = context(surf)
+    rr(ctx, m, m, size - 2 * m, size - 2 * m, r)
+    src(ctx, "#fff6d0")
+    ctx.set_line_width(2.5)
+    ctx.stroke()
+    return surf
+
+
+# ---------------------------------------------------------------------------------------------
+# Small controls
+
+def checkbox(on, size=64):
+    surf = surface(size, size)
+    ctx = context(surf)
+    rr(ctx, 5, 5, size - 10, size - 10, 12)
+    outline(ctx, 5, keep=True)
+    ctx.set_source(linear(0, 5, 0, size - 5, [(0, rgb("#fff8e6")), (1, rgb("#e8d6ae"))]))
+    ctx.fill()
+    rr(ctx, 5, 5, size - 10, size - 10, 12)
+    src(ctx, "#ffffff", 0.6)
+    ctx.set_line_width(2)
+    ctx.stroke()
+    if on:
+        pts = [(size * 0.24, size * 0.52), (size * 0.44, size * 0.72), (size * 0.82, size * 0.22)]
+        ctx.move_to(*pts[0])
+        ctx.line_to(*pts[1])
+        ctx.line_to(*pts[2])
+        outline(ctx, 16)
+        ctx.move_to(*pts[0])
+        ctx.line_to(*pts[1])
+        ctx.line_to(*pts[2])
+        ctx.set_source(linear(0, 0, 0, size, [(0, rgb("#8fffd8")), (1, rgb("#1fae8a"))]))
+        ctx.set_line_width(8)
+        ctx.stroke()
+    return surf
+
+
+def toggle(on, w=128, h=64):
+    surf = surface(w, h)
+    ctx = context(surf)
+    r = h / 2 - 5
+    rr(ctx, 5, 5, w - 10, h - 10, r)
+    outline(ctx, 5, keep=True)
+    if on:
+        ctx.set_source(linear(0, 5, 0, h - 5, [(0, rgb("#8fffd8")), (1, rgb("#1fae8a"))]))
+    else:
+        ctx.set_source(linear(0, 5, 0, h - 5, [(0, rgb("#6a7288")), (1, rgb("#3a4058"))]))
+    ctx.fill()
+    kx = w - 5 - r if on else 5 + r
+    circle(ctx, kx, h / 2, r - 4)
+    outline(ctx, 4, keep=True)
+    ctx.set_source(radial(kx, h / 2, 0, r, [(0, rgb("#ffffff")), (1, rgb("#cfd8e6"))], fx=kx - 5,
+                          fy=h / 2 - 6))
+    ctx.fill()
+    return surf
+
+
+def dropdown_arrow(size=48):
+    surf = surface(size, size)
+    ctx = context(surf)
+    pts = [(size * 0.18, size * 0.32), (size * 0.82, size * 0.32), (size * 0.5, size * 0.74)]
+    poly(ctx, pts)
+    outline(ctx, 7, keep=True)
+    ctx.set_source(linear(0, size * 0.3, 0, size * 0.75, [(0, rgb("#fff3b0")), (1, rgb("#f0a020"))]))
+    ctx.fill()
+    return surf
+
+
+def input_box(w=128, h=80, r=18):
+    surf = surface(w, h)
+    ctx = context(surf)
+    rr(ctx, 3, 3, w - 6, h - 6, r)
+    outline(ctx, 5, keep=True)
+    src(ctx, "#fffaf0")
+    ctx.fill()
+    ctx.save()
+    rr(ctx, 3, 3, w - 6, h - 6, r)
+    ctx.clip()
+    ctx.set_source(linear(0, 3, 0, 16, [(0, rgb("#000000", 0.22)), (1, rgb("#000000", 0))]))
+    ctx.rectangle(0, 0, w, 16)
+    ctx.fill()
+    ctx.restore()
+    rr(ctx, 3, 3, w - 6, h - 6, r)
+    src(ctx, "#c8a870", 0.8)
+    ctx.set_line_width(2)
+    ctx.stroke()
+    return surf
+
+
+def dropdown_list(w=96, h=96, r=16):
+    surf = surface(w, h)
+    ctx = context(surf)
+    rr(ctx, 3, 3, w - 6, h - 6, r)
+    outline(ctx, 5, keep=True)
+    src(ctx, "#2a3656")
+    ctx.fill()
+    rr(ctx, 5, 5, w - 10, h - 10, r - 2)
+    src(ctx, "#8fa8d8", 0.5)
+    ctx.set_line_width(2)
+    ctx.stroke()
+    return surf
+
+
+def scrollbar(kind, w=28, h=96):
+    surf = surface(w, h)
+    ctx = context(surf)
+    r = 10
+    rr(ctx, 2, 2, w - 4, h - 4, r)
+    if kind == "track":
+        src(ctx, "#0e121c", 0.55)
+        ctx.fill()
+    else:
+        outline(ctx, 3, keep=True)
+        ctx.set_source(linear(2, 0, w - 2, 0, [(0, rgb("#fff3b0")), (0.5, rgb("#ffc94a")),
+                                               (1, rgb("#d88a1a"))]))
+        ctx.fill()
+    return surf
+
+
+# ---------------------------------------------------------------------------------------------
+
+def build():
+    """name -> surface, registering sizes, borders and notes."""
+    pics = {}
+
+    def add(name, surf, note, border=None):
+        pics[name] = surf
+        _reg(name, surf.get_width(), surf.get_height(), note, border)
+
+    add("panel", panel(), "main panel / window background", (48, 48, 48, 48))
+    add("panel_light", panel_light(), "cream content panel inside a main panel", (34, 34, 34, 34))
+    add("panel_inset", panel_inset(), "dark recessed field: list and grid backgrounds",
+        (24, 24, 24, 24))
+    add("dialog", dialog(), "dialog box with a gold title band in its top border",
+        (48, 100, 48, 48))
+    add("toast", toast(), "short message background (pill)", (37, 37, 37, 37))
+    add("ribbon", ribbon(), "title ribbon for panel headers; stretch horizontally only",
+        (96, 0, 96, 0))
+    for kind in ("primary", "secondary", "danger"):
+        for state in ("normal", "pressed", "disabled"):
+            add("button_%s_%s" % (kind, state), button(kind, state),
+                "%s button, %s" % (kind, state), (40, 42, 40, 44))
+    add("tab_on", tab(True), "selected tab (flat bottom)", (36, 36, 36, 16))
+    add("tab_off", tab(False), "unselected tab", (36, 36, 36, 16))
+    add("red_dot", red_dot(), "notification dot")
+    add("progress_bg", bar(96, 40, "bg"), "progress bar background", bar_border(40))
+    add("progress_fill", bar(96, 40, "gold"), "progress bar fill (sliced or filled)", bar_border(40))
+    add("hp_bg", bar(64, 20, "bg"), "world HP bar background", bar_border(20))
+    add("hp_fill", bar(64, 20, "hero"), "world HP bar fill, the hero", bar_border(20))
+    add("hp_fill_enemy", bar(64, 20, "enemy"), "world HP bar fill, monsters", bar_border(20))
+    add("boss_hp_bg", boss_bar_frame(), "boss HP bar frame; its slot is 22 px in from the left "
+        "and right and 18 px from the top and bottom; stretch horizontally only", (44, 0, 44, 0))
+    add("boss_hp_fill", bar(512, 28, "boss"), "boss HP bar fill (filled horizontally)",
+        bar_border(28))
+    add("joystick_base", joystick_base(), "virtual joystick base")
+    add("joystick_knob", joystick_knob(), "virtual joystick knob")
+    for q in range(5):
+        add("item_frame_%d" % q, item_frame(q), "item frame, quality %d (transparent middle)" % q,
+            (40, 40, 40, 40))
+    add("close", close_button(False), "close (X) button")
+    add("close_pressed", close_button(True), "close (X) button, pressed")
+    add("focus", focus_frame(), "key/pad focus highlight frame (transparent middle)",
+        (44, 44, 44, 44))
+    add("checkbox_on", checkbox(True), "checkbox, on")
+    add("checkbox_off", checkbox(False), "checkbox, off")
+    add("toggle_on", toggle(True), "toggle switch, on")
+    add("toggle_off", toggle(False), "toggle switch, off")
+    add("dropdown_arrow", dropdown_arrow(), "drop-down arrow")
+    add("dropdown_list", dropdown_list(), "drop-down list background", (24, 24, 24, 24))
+    add("input", input_box(), "text input field box", (26, 26, 26, 26))
+    add("scrollbar_track", scrollbar("track"), "scroll bar track", (12, 12, 12, 12))
+    add("scrollbar_thumb", scrollbar("thumb"), "scroll bar thumb", (12, 12, 12, 12))
+    return pics
+
+
+README_HEAD = """# UI kit
+
+Drawn by `tools/art/items/uikit.py` (run through `tools/art/items/make.py`); do not edit the
+pictures by hand. All are transparent PNGs. The title logo is `UI/logo` (English); the
+lettered pictures for both languages are in `Lettered/`.
+
+## 9-slice borders
+
+Pictures with a border are drawn for `"type": "sliced"` images: give the border below as
+`"border": [left, top, right, bottom]` (texture pixels). The corners keep their size and the
+edges and middle stretch; nothing between the borders changes along the stretch, so any size
+at least as large as left + right by top + bottom looks right.
+
+| picture | size (px) | border [l, t, r, b] | use |
+|---|---|---|---|
+"""
+
+README_TAIL = """
+## Notes
+
+- Buttons carry their own lip (the darker band under the face); the pressed picture has a
+  shorter lip and a face 6 px lower, so a label should move down about 6 px when pressed.
+  Use them with `"transition": "sprite"` and `sprites: { pressed, disabled }`.
+- `progress_fill`, `hp_fill`, `hp_fill_enemy` and `boss_hp_fill` also work as `"filled"`
+  images (`"method": "horizontal"`, origin `left`).
+- `boss_hp_bg` is the frame; put `boss_hp_fill` in its slot (22 px in from the sides, 18 px
+  in from the top and bottom, at the picture's size).
+- `item_frame_<q>` (q = quality 0..4) and `focus` are transparent in the middle: draw them
+  over the picture they frame.
+"""
+
+
+def slice_faults(img, border, step_limit=0.06):
+    """Problems that would show when the picture is 9-sliced with this border: a border wider
+    than the picture, or a sharp feature (not a smooth gradient) inside a stretched run."""
+    import numpy as np
+    a = np.asarray(img.convert("RGBA")).astype(np.float32) / 255.0
+    h, w = a.shape[:2]
+    l, t, r, b = border
+    faults = []
+    if l + r > w or t + b > h:
+        faults.append("border %s larger than the picture (%d x %d)" % (border, w, h))
+        return faults
+    if (l or r) and l + r >= w:
+        faults.append("no middle columns left to stretch")
+    if (t or b) and t + b >= h:
+        faults.append("no middle rows left to stretch")
+    premul = np.concatenate([a[:, :, :3] * a[:, :, 3:4], a[:, :, 3:4]], axis=2)
+    if l + r < w and (l or r):
+        mid = premul[:, l:w - r]
+        if mid.shape[1] > 1:
+            d = np.abs(np.diff(mid, axis=1)).max()
+            if d > step_limit:
+                faults.append("columns %d..%d are not a plain run (step %.2f)" % (l, w - r, d))
+    if t + b < h and (t or b):
+        mid = premul[t:h - b]
+        if mid.shape[0] > 1:
+            d = np.abs(np.diff(mid, axis=0)).max()
+            if d > step_limit:
+                faults.append("rows %d..%d are not a plain run (step %.2f)" % (t, h - b, d))
+    return faults
+
+
+def make_ui(out):
+    from style import to_image
+    pics = build()
+    bad = []
+    for name, surf in pics.items():
+        if name in SLICES:
+            for f in slice_faults(to_image(surf), SLICES[name]):
+                bad.append("UI/%s: %s" % (name, f))
+    if bad:
+        raise SystemExit("9-slice faults:\n  " + "\n  ".join(bad))
+    for name, surf in pics.items():
+        save(surf, "%s/UI/%s.png" % (out, name))
+    rows = []
+    for name in pics:
+        w, h = SIZES[name]
+        b = SLICES.get(name)
+        rows.append("| `UI/%s` | %d x %d | %s | %s |" % (name, w, h,
+                                                       "[%d, %d, %d, %d]" % b if b else "-",
+                                                       NOTES[name]))
+    with open("%s/UI/README.md" % out, "w", encoding="utf-8") as fh:
+        fh.write(README_HEAD + "\n".join(rows) + "\n" + README_TAIL)
+    return list(pics)
