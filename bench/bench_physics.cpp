@@ -10,6 +10,8 @@
 // brute force at 20,000 circles, and the grid's cost at 20,000 over its cost at 2,000 (10 is
 // linear).
 #include <benchmark/benchmark.h>
+
+#include "RecordingReporter.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -159,30 +161,6 @@ void BM_WorldStep(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldStep)->Arg(20000)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(2);
 
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  RecordingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      const double us = run.real_accumulated_time / static_cast<double>(run.iterations) * 1e6;
-      auto [it, added] = fastest_.emplace(run.run_name.function_name + "/" + run.run_name.args, us);
-      if (!added && us < it->second) it->second = us;
-    }
-  }
-
-  // Microseconds per iteration of the fastest repetition, or a negative number when the
-  // benchmark did not run.
-  double MicrosPerIteration(const std::string& name) const {
-    auto it = fastest_.find(name);
-    return it == fastest_.end() ? -1 : it->second;
-  }
-
- private:
-  std::map<std::string, double> fastest_;
-};
 
 }  // namespace
 
@@ -196,13 +174,13 @@ int main(int argc, char** argv) {
   argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RecordingReporter reporter;
+  bench::RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  const double grid2 = reporter.MicrosPerIteration("BM_GridStep/2000");
-  const double grid20 = reporter.MicrosPerIteration("BM_GridStep/20000");
-  const double brute20 = reporter.MicrosPerIteration("BM_BruteForceStep/20000");
+  const double grid2 = reporter.FastestMicros("BM_GridStep/2000");
+  const double grid20 = reporter.FastestMicros("BM_GridStep/20000");
+  const double brute20 = reporter.FastestMicros("BM_BruteForceStep/20000");
   std::cout.flush();
   if (grid2 <= 0 || grid20 <= 0 || brute20 <= 0) {
     std::printf("ratio unavailable: a benchmark did not run\n");

@@ -9,6 +9,8 @@
 // The bare loop lives in engine/sdl/SdlRendererBareLoop so this file includes no SDL header.
 // The last line printed is "<ratio>x bare SDL loop, ours <ms> ms, bare <ms> ms".
 #include <benchmark/benchmark.h>
+
+#include "RecordingReporter.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -147,35 +149,6 @@ void BM_SpriteSystemSubmitOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_SpriteSystemSubmitOnly)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
-// The console table, plus the mean wall time per iteration of each benchmark for the last line.
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  RecordingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      Mean& mean = means_[run.run_name.function_name];
-      mean.seconds += run.real_accumulated_time;
-      mean.iterations += static_cast<double>(run.iterations);
-    }
-  }
-
-  // Milliseconds per iteration, or a negative number when the benchmark did not run.
-  double MillisPerIteration(const std::string& name) const {
-    auto it = means_.find(name);
-    if (it == means_.end() || it->second.iterations == 0) return -1;
-    return it->second.seconds / it->second.iterations * 1e3;
-  }
-
- private:
-  struct Mean {
-    double seconds = 0;
-    double iterations = 0;
-  };
-  std::map<std::string, Mean> means_;
-};
 
 }  // namespace
 
@@ -189,12 +162,12 @@ int main(int argc, char** argv) {
   argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RecordingReporter reporter;
+  bench::RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  const double ours = reporter.MillisPerIteration("BM_SpriteSystemDraw");
-  const double bare = reporter.MillisPerIteration("BM_BareSdlLoop");
+  const double ours = reporter.MeanMicros("BM_SpriteSystemDraw") / 1000;
+  const double bare = reporter.MeanMicros("BM_BareSdlLoop") / 1000;
   std::cout.flush();
   if (ours < 0 || bare <= 0) {
     std::printf("ratio unavailable: a benchmark did not run\n");

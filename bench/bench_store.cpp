@@ -4,6 +4,8 @@
 //
 // The last line printed is "<ratio>x fsync append, store <us> us, append <us> us".
 #include <benchmark/benchmark.h>
+
+#include "RecordingReporter.h"
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -100,50 +102,20 @@ void BM_AppendFsync(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendFsync)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// The console table, plus the mean wall time per iteration of each benchmark for the last line.
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  // Colour only on a terminal, so the lines stay plain text in logs and pipes.
-  RecordingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      Mean& mean = means_[run.run_name.function_name];
-      mean.seconds += run.real_accumulated_time;
-      mean.iterations += static_cast<double>(run.iterations);
-    }
-  }
-
-  // Microseconds per iteration, or a negative number when the benchmark did not run.
-  double MicrosPerIteration(const std::string& name) const {
-    auto it = means_.find(name);
-    if (it == means_.end() || it->second.iterations == 0) return -1;
-    return it->second.seconds / it->second.iterations * 1e6;
-  }
-
- private:
-  struct Mean {
-    double seconds = 0;
-    double iterations = 0;
-  };
-  std::map<std::string, Mean> means_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RecordingReporter reporter;
+  bench::RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::error_code ec;
   fs::remove_all(BenchFolder(), ec);
 
-  const double store = reporter.MicrosPerIteration("BM_StoreSetString");
-  const double append = reporter.MicrosPerIteration("BM_AppendFsync");
+  const double store = reporter.MeanMicros("BM_StoreSetString");
+  const double append = reporter.MeanMicros("BM_AppendFsync");
   std::cout.flush();
   if (store < 0 || append <= 0) {
     std::printf("ratio unavailable: a benchmark did not run\n");

@@ -7,6 +7,8 @@
 //
 // The last line printed is "<ratio>x uncached texts, cached <us> us, uncached <us> us".
 #include <benchmark/benchmark.h>
+
+#include "RecordingReporter.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -105,35 +107,6 @@ void BM_UiFrameUncached(benchmark::State& state) {
 }
 BENCHMARK(BM_UiFrameUncached)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(0.5)->Repetitions(5);
 
-// The console table, plus the mean wall time per iteration of each benchmark for the last line.
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  RecordingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      Mean& mean = means_[run.run_name.function_name];
-      mean.seconds += run.real_accumulated_time;
-      mean.iterations += static_cast<double>(run.iterations);
-    }
-  }
-
-  // Microseconds per iteration, or a negative number when the benchmark did not run.
-  double MicrosPerIteration(const std::string& name) const {
-    auto it = means_.find(name);
-    if (it == means_.end() || it->second.iterations == 0) return -1;
-    return it->second.seconds / it->second.iterations * 1e6;
-  }
-
- private:
-  struct Mean {
-    double seconds = 0;
-    double iterations = 0;
-  };
-  std::map<std::string, Mean> means_;
-};
 
 }  // namespace
 
@@ -147,12 +120,12 @@ int main(int argc, char** argv) {
   argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RecordingReporter reporter;
+  bench::RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  const double cached = reporter.MicrosPerIteration("BM_UiFrameCached");
-  const double uncached = reporter.MicrosPerIteration("BM_UiFrameUncached");
+  const double cached = reporter.MeanMicros("BM_UiFrameCached");
+  const double uncached = reporter.MeanMicros("BM_UiFrameUncached");
   std::cout.flush();
   if (cached <= 0 || uncached < 0) {
     std::printf("ratio unavailable: a benchmark did not run\n");
