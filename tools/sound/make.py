@@ -220,12 +220,12 @@ def preview_strip(x: np.ndarray, width: int = 360) -> dict:
         if len(seg) < nfft:
             seg = np.pad(seg, (0, nfft - len(seg)))
         frames.append(np.abs(np.fft.rfft(seg * win)))
-    spec = 20 * np.log10(np.array(frames).T + 1e-9)
+    spectrum = 20 * np.log10(np.array(frames).T + 1e-9)
     # log-frequency rows from 40 Hz to 18 kHz
     freqs = np.fft.rfftfreq(nfft, 1 / dsp.SR)
     rows = np.geomspace(40, 18000, 64)
     idx = np.clip(np.searchsorted(freqs, rows), 0, len(freqs) - 1)
-    return {"min": mins, "max": maxs, "spec": spec[idx]}
+    return {"min": mins, "max": maxs, "spectrum": spectrum[idx]}
 
 
 # ----------------------------------------------------------------------------------------------
@@ -327,9 +327,9 @@ def write_sheet(path: Path, results: list[dict]) -> bool:
         for c in range(len(p["min"])):
             d.line([(x0 + c, mid - p["max"][c] * wave_h / 2), (x0 + c, mid - p["min"][c] * wave_h / 2)],
                    fill=(110, 200, 255))
-        spec = p["spec"]
-        lo, hi = spec.max() - 80, spec.max()
-        v = np.clip((spec - lo) / (hi - lo), 0, 1)[::-1]
+        spectrum = p["spectrum"]
+        lo, hi = spectrum.max() - 80, spectrum.max()
+        v = np.clip((spectrum - lo) / (hi - lo), 0, 1)[::-1]
         rgb = np.stack([v ** 0.8 * 255, v ** 1.6 * 220, (1 - v) * v * 4 * 150 + v ** 3 * 60], -1).astype(np.uint8)
         sp = Image.fromarray(rgb, "RGB").resize((cell_w, spec_h), Image.NEAREST)
         img.paste(sp, (x0, wy + wave_h))

@@ -30,8 +30,8 @@ HAVE_VORBIS_TOOLS = all(shutil.which(t) for t in ("oggenc", "oggdec", "vorbiscom
 
 
 def fundamental(x: np.ndarray) -> float:
-    spec = np.abs(np.fft.rfft(x * np.hanning(len(x)), 1 << 19))
-    return float(np.fft.rfftfreq(1 << 19, 1 / dsp.SR)[np.argmax(spec)])
+    spectrum = np.abs(np.fft.rfft(x * np.hanning(len(x)), 1 << 19))
+    return float(np.fft.rfftfreq(1 << 19, 1 / dsp.SR)[np.argmax(spectrum)])
 
 
 class NotesAndOscillators(unittest.TestCase):
@@ -56,12 +56,12 @@ class NotesAndOscillators(unittest.TestCase):
         # harmonics; ours keeps them well down, and far under the naive one.
         def alias_db(x, f):
             n = len(x)
-            spec = np.abs(np.fft.rfft(x * np.blackman(n)))
+            spectrum = np.abs(np.fft.rfft(x * np.blackman(n)))
             freqs = np.fft.rfftfreq(n, 1 / dsp.SR)
             harmonic = np.zeros_like(freqs, dtype=bool)
             for k in range(1, int(dsp.SR / 2 / f) + 1):
                 harmonic |= np.abs(freqs - k * f) < 30
-            return 20 * np.log10(spec[~harmonic & (freqs > 50)].max() / spec[np.abs(freqs - f) < 30].max())
+            return 20 * np.log10(spectrum[~harmonic & (freqs > 50)].max() / spectrum[np.abs(freqs - f) < 30].max())
 
         n = dsp.n_of(1.0)
         for f in (1000.0, 2000.0):
