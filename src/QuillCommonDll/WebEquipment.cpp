@@ -1,5 +1,8 @@
 #include "QuillCommonDll/WebEquipment.h"
 
+#include <cfenv>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "QuillCommonDll/JsonRead.h"
@@ -66,4 +69,74 @@ bool WebEquipmentFromJson(std::string_view json, WebEquipment& out, std::string*
     r.IntMap("inlayGems", e.inlayGems);
     if (r.ok()) out = std::move(e);
   });
+}
+
+namespace {
+
+// The growth constants are single-precision numbers; the powers and products use them
+// widened to double, which is what makes 1.2^3 x 0.2 round to 0.35 and not 0.34.
+constexpr float kStageAdd = 1.4f;
+constexpr float kQualityAdd = 1.2f;
+constexpr float kAttackBase = 0.1f;
+constexpr float kHpBase = 20.0f;
+constexpr float kLevelStep = 0.1f;
+constexpr float kExtraBonusBase = 0.2f;
+
+}  // namespace
+
+// The server links this library without the game's helpers, so the half-to-even rounding of
+// CommonDefine is repeated here, the same way: scale, round to the nearest even, scale back.
+double WebEquipmentRound(double value, int decimals) {
+  static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  decimals = decimals < 0 ? 0 : decimals > 15 ? 15 : decimals;
+  const double scale = kPow10[decimals];
+  if (std::fabs(value) >= 1e16) return value;
+  const int saved = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  const double r = std::nearbyint(value * scale);
+  std::fesetround(saved);
+  return r / scale;
+}
+
+namespace {
+
+double Round(double value, int decimals) { return WebEquipmentRound(value, decimals); }
+
+// 1 + 0.1 x level, summed in single precision.
+double LevelFactor(int level) { return static_cast<double>(1.0f + kLevelStep * static_cast<float>(level)); }
+
+int QualityNumber(enEquipmentQuality q) { return static_cast<int>(q); }
+
+bool GivesAttack(enEquipmentType t) { return t == enEquipmentType::Weapon || t == enEquipmentType::Jewelry; }
+
+}  // namespace
+
+double WebEquipment::GetAllSkillAttackBonus() const {
+  if (!GivesAttack(equipmentType)) return 0;
+  const double v = std::pow(static_cast<double>(kStageAdd), equipmentStage - 1) * static_cast<double>(kAttackBase) *
+                   std::pow(static_cast<double>(kQualityAdd), QualityNumber(equipmentQuality)) *
+                   LevelFactor(enhanceLevel());
+  return Round(v, 2);
+}
+
+long WebEquipment::GetBasePlayerHpBonus() const {
+  if (GivesAttack(equipmentType)) return 0;
+  const double h = Round(std::pow(static_cast<double>(kStageAdd), equipmentStage - 1) * static_cast<double>(kHpBase) *
+                             std::pow(static_cast<double>(kQualityAdd), QualityNumber(equipmentQuality)),
+                         0);
+  const float product = static_cast<float>(h) * (1.0f + kLevelStep * static_cast<float>(enhanceLevel()));
+  return static_cast<long>(product);
+}
+
+double WebEquipment::GetExtraBonusValue() const {
+  const double v = std::pow(static_cast<double>(kQualityAdd), QualityNumber(equipmentQuality)) *
+                   static_cast<double>(kExtraBonusBase) * LevelFactor(enhanceLevel()) * LevelFactor(rechargeLevel());
+  return Round(v, 2);
+}
+
+std::vector<ExtraBonus> WebEquipment::GetExtraBonusList() const {
+  std::vector<ExtraBonus> list = extraBonusList;
+  const double value = GetExtraBonusValue();
+  for (ExtraBonus& b : list) b.extraBonusValue = value;
+  return list;
 }

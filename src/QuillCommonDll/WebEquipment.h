@@ -34,6 +34,16 @@ struct WebEquipment {
   std::vector<ExtraBonus> extraBonusList;
   std::map<int, int> inlayGems;  // hole index -> gem level 1..6
 
+  // Attack bonus for every skill; only weapons and jewelry give one.
+  double GetAllSkillAttackBonus() const;
+  // Hit-point bonus; only armor and shoes give one.
+  long GetBasePlayerHpBonus() const;
+  // The value every extra bonus of this piece has now (quality, enhance and recharge). The
+  // stored extraBonusValue is not trusted: a piece keeps its bonuses while it grows.
+  double GetExtraBonusValue() const;
+  // Copies of the stored extra bonuses with their current values filled in.
+  std::vector<ExtraBonus> GetExtraBonusList() const;
+
   bool operator==(const WebEquipment&) const = default;
 };
 
@@ -44,3 +54,6 @@ std::string WebEquipmentToJson(const WebEquipment& e);
 // reading (the scrambled members are the truth). False with `error` set for text that is not
 // such a record.
 bool WebEquipmentFromJson(std::string_view json, WebEquipment& out, std::string* error);
+
+// Rounds half to even to `decimals` places, as every formula of the game does.
+double WebEquipmentRound(double value, int decimals);

@@ -16,6 +16,19 @@ struct Equipment : WebEquipment {
 
   enEquipmentType GetEquipmentType() const { return equipmentType; }
   enEquipmentQuality GetEquipmentQuality() const { return equipmentQuality; }
+
+  // The soul value every cost grows from: quality and stage.
+  double GetBaseEquipmentSoul() const;
+  // The price of the next enhance level.
+  int GetEnhanceCostEquipmentSoul() const;
+  // Half the base value plus every enhance cost paid so far.
+  int GetRetrieveEquipmentSoul() const;
+  int GetRecastCostEquipmentSoul() const;
+  // Grows with the recharge level and the match reward of the piece's stage. Defined with
+  // the rules (it reads the match reward).
+  int GetRechargeSoul() const;
+  // "[Level s]\r\n<name>" and "+e" once enhanced. Defined with the rules (it needs the texts).
+  std::string GetEquipmentName() const;
 };
 
 using EquipmentPtr = std::shared_ptr<Equipment>;

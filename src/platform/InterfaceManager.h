@@ -9,6 +9,9 @@
 
 class InterfaceManager {
  public:
+  // The store platform's age-verification compliance. A desktop build has no store SDK:
+  // the compliance succeeds at once (the SDK's "no check needed" answer).
+  static void DoAntiAddiction(std::function<void()> doAntiAddictionSuccess);
   // The three outcomes of a rewarded video; exactly one is called, on the main thread.
   static void ShowRewardVideoAd(std::function<void()> doUserReward, std::function<void()> doNoUserReward,
                                 std::function<void()> doNoRewardVedioAd);

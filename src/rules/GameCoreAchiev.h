@@ -1,5 +1,22 @@
+// Achievements and the codex.
 #pragma once
 
 class GameCoreAchiev {
  public:
+  // Claims a reached achievement: pays its rewards and marks it finished, in one store
+  // transaction. The achievement entry calls it only for a reached achievement.
+  static void DoFinishAchiev(int achievId);
+  // Marks the first match achievement in table order reached (end of every match).
+  static void DoReachMatchAchiev();
+  // A story level won for the first time: reaches the level and chapter achievements it
+  // completes. Call before passGameLevel is raised to `levelId`.
+  static void DoReachPassLevelAchiev(int levelId);
+  // Free skill refreshes every new battle starts with: the claimed achievements' share.
+  static int GetInitFreeRefreshCount();
+
+  // The codex part drop after a won fight; the part id, or -1 when nothing drops.
+  static int DoGetTuJianBuWei();
+  // Activates codex entry `tuJianId` once its four parts are collected; false (with the
+  // refusal shown) otherwise.
+  static bool DoJiHuoTuJian(int tuJianId);
 };

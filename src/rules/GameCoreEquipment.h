@@ -1,9 +1,83 @@
 // Equipment, extra bonuses and gems.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "QuillCommonDll/WebEquipment.h"
+#include "core/Equipment.h"
+
+// What the level rewards read of the battle that just ended. The battle code fills it from
+// its state (level, round reached, kills of that round against its monsters, the extra
+// legendary chance won from the big boss) so these rules do not depend on the battle's types.
+struct LevelOutcome {
+  int levelId = 0;
+  int currentRoundId = 0;
+  int killsInRound = 0;
+  int roundMonsterCount = 0;
+  double chuanShuoEWaiDiaoLv = 0;
+};
+
 class GameCoreEquipment {
  public:
+  // [SECTION] Totals of the worn pieces
+  // The worn pieces of the player's list, in list order.
+  static std::vector<WebEquipment> GetWebEquipmentList();
+  static long GetEquipEquipmentHpBonus();
+  static double GetGemAdditionalDamageRate();
+  static double GetTalentBaseAttackBonus();
+  // The damage multiplier of every skill of the skill table.
+  static std::map<int, double> GetSkillBonus();
+  // The hero's hit points: the base plus the worn pieces.
+  static long GetPlayerHp();
+
+  // [SECTION] Operations on one piece
+  static void DoEquipEquipment(const EquipmentPtr& equipment);
+  static void DoTakeOffEquipment(const EquipmentPtr& equipment);
+  static bool DoEnhanceEquipment(const EquipmentPtr& equipment);
+  static bool DoRecharge(const EquipmentPtr& equipment);
+  // A recharge lasts one battle: the battle start calls this once it has taken its skill
+  // bonuses, setting every worn piece's recharge level back to 0 (saved).
+  static void DoClearRechargeLevels();
+  // A fresh draw of extra bonuses, or nullopt when refused; the piece keeps its old bonuses
+  // until DoRecastCover.
+  static std::optional<std::vector<ExtraBonus>> DoRecastEquipment(const EquipmentPtr& equipment);
+  static void DoRecastCover(const EquipmentPtr& equipment, const std::vector<ExtraBonus>& list);
+  static void DoAddFreeRecast();
+  // Called after a rewarded free-recast video so the recast screen can refresh its text.
+  static inline std::function<void()> onFreeRecastChanged;
+  static void DoRetrieveEquipment(const EquipmentPtr& equipment);
+  static void DoQuikRetrieveButtonClick();
+
+  // [SECTION] Gems
+  static void DoInlayGem(const EquipmentPtr& equipment, int holeId, int gemLevel);
+  static void DoQuChuGem(const EquipmentPtr& equipment, int holeId);
+  static bool DoHeChengGem(int gemLevel);
+  static bool DoYiJianHeChengGem();
   // Adds `changeValue` gems of `gemLevel` to the stock (a positive change creates the stock;
   // a stock that reaches 0 is removed) and saves the gems.
   static void DoChangePlayerGems(int gemLevel, int changeValue);
+  static std::string GetGemString(int gemLevel);
+
+  // [SECTION] New pieces
+  static std::vector<EquipmentPtr> DoAddPlayerEquipment(const std::vector<int>& equipmentIdList,
+                                                        const std::vector<int>& equipmentStageList);
+  static std::vector<ExtraBonus> GetNewExtraBonusList(const Equipment& equipment);
+  // Pieces won at level `levelId` when `passRound` is the last round cleared (0-based; -1
+  // when not even the first round was cleared).
+  static int GetNewEquipmentCount(int passRound, int levelId);
+  // The chance of each quality (PuTong first) for a piece won at `levelId` after clearing
+  // `passRound`, with the battle's extra legendary chance.
+  static std::vector<double> GetNewEquipmentRates(int passRound, int levelId, double chuanShuoEWaiDiaoLv);
+  // The equipment a finished story level gives; a won level also draws a codex part, returned
+  // through tuJianBuWeiId (-1 when nothing dropped or the level was lost).
+  static std::vector<EquipmentPtr> DoGameLevelOverRewards(const LevelOutcome& outcome, int& tuJianBuWeiId);
+
+  // Called between the saves of an operation that changes several items (test seam: a test
+  // kills the process here to prove the items are committed together).
+  static inline std::function<void(const char* step)> saveStepHook;
 };
