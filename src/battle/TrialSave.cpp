@@ -266,3 +266,7 @@ bool TrialZhanDouDatas::SaveTrialZhanDouDatas(const std::vector<int>& skillIdLis
   selectSkillIdList.reset();
   return ok;
 }
+
+bool GameDatas::SaveTrialZhanDouDatas(const TrialZhanDouDatas* trial) { return TrialSave::SaveTrialZhanDouDatas(trial); }
+
+std::unique_ptr<TrialZhanDouDatas> GameDatas::ReadTrialZhanDouDatas() { return TrialSave::ReadTrialZhanDouDatas(); }

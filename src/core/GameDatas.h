@@ -22,6 +22,7 @@
 namespace engine {
 class PrefsStore;
 }
+class TrialZhanDouDatas;
 
 // One damaged save value found while reading the profile: the item fell back to its value
 // for a missing key, and the raw value was kept aside in the store.
@@ -289,6 +290,10 @@ class GameDatas {
   static void ReadSettingData();
   static bool SaveSettingData();
   static void ReadIsCheat();
+  // The saved trial run; defined with the battle state (battle/TrialSave.h), so callers
+  // link the rules library.
+  static bool SaveTrialZhanDouDatas(const TrialZhanDouDatas* trial);
+  static std::unique_ptr<TrialZhanDouDatas> ReadTrialZhanDouDatas();
   static std::string ReadYiLingQuRankRewardDateTime();
   static bool SaveYiLingQuRankRewardDateTime(const std::string& ds);
   static bool GetIsFirstOpen();

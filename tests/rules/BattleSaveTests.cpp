@@ -104,9 +104,11 @@ TEST_F(TrialSaveTest, RunIsSavedAndReadBackWhole) {
   EXPECT_EQ(back->selectSkillIdList, (std::vector<int>{3, 8, 12}));
   EXPECT_TRUE(GameDatas::damagedSaveItems.empty());
 
-  // Saved without an offer, the offer reads as none.
-  ASSERT_TRUE(TrialSave::SaveTrialZhanDouDatas(run.get()));
-  EXPECT_FALSE(TrialSave::ReadTrialZhanDouDatas()->selectSkillIdList.has_value());
+  // Saved without an offer, the offer reads as none; the profile's own spelling is the same save.
+  ASSERT_TRUE(GameDatas::SaveTrialZhanDouDatas(run.get()));
+  EXPECT_FALSE(GameDatas::ReadTrialZhanDouDatas()->selectSkillIdList.has_value());
+  ASSERT_TRUE(GameDatas::SaveTrialZhanDouDatas(nullptr));
+  EXPECT_EQ(GameDatas::ReadTrialZhanDouDatas(), nullptr);
 }
 
 TEST_F(TrialSaveTest, StoredFormIsScrambledJsonOfThePlainProperties) {
