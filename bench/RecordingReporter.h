@@ -52,4 +52,19 @@ class RecordingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Figures> figures_;
 };
 
+// Runs every benchmark with repetitions interleaved at random, so a machine that slows down or
+// speeds up during the run (a busy CI box) weighs on every side alike. Flags given on the
+// command line win. False for flags it does not know.
+inline bool RunInterleaved(int argc, char** argv, RecordingReporter& reporter) {
+  std::vector<char*> args(argv, argv + argc);
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return false;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return true;
+}
+
 }  // namespace bench

@@ -165,18 +165,8 @@ BENCHMARK(BM_WorldStep)->Arg(20000)->Unit(benchmark::kMicrosecond)->MinTime(0.3)
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Repetitions interleaved at random, so that a burst of other work on the machine lands on a
-  // repetition or two of every benchmark rather than on all of one. Flags given later win.
-  std::vector<char*> args(argv, argv + argc);
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  argc = static_cast<int>(args.size());
-  argv = args.data();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!bench::RunInterleaved(argc, argv, reporter)) return 1;
 
   const double grid2 = reporter.FastestMicros("BM_GridStep/2000");
   const double grid20 = reporter.FastestMicros("BM_GridStep/20000");

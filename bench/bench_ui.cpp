@@ -111,18 +111,8 @@ BENCHMARK(BM_UiFrameUncached)->UseRealTime()->Unit(benchmark::kMicrosecond)->Min
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The two sides take turns in short repetitions, so a machine that slows down or speeds up
-  // during the run weighs on both alike. Flags given on the command line win.
-  std::vector<char*> args(argv, argv + argc);
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  argc = static_cast<int>(args.size());
-  argv = args.data();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!bench::RunInterleaved(argc, argv, reporter)) return 1;
 
   const double cached = reporter.MeanMicros("BM_UiFrameCached");
   const double uncached = reporter.MeanMicros("BM_UiFrameUncached");

@@ -109,11 +109,9 @@ int CommonDefine::RandomHit(std::span<const double> rates) {
   return 0;
 }
 
-std::string CommonDefine::MD5Code(std::string_view text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1)
-    throw std::runtime_error("MD5 digest failed");
+namespace {
+
+std::string UpperHex(const unsigned char* digest, unsigned int length) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out(length * 2, '0');
   for (unsigned int i = 0; i < length; ++i) {
@@ -121,6 +119,16 @@ std::string CommonDefine::MD5Code(std::string_view text) {
     out[i * 2 + 1] = kHex[digest[i] & 0x0F];
   }
   return out;
+}
+
+}  // namespace
+
+std::string CommonDefine::MD5Code(std::string_view text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1)
+    throw std::runtime_error("MD5 digest failed");
+  return UpperHex(digest, length);
 }
 
 std::string CommonDefine::MD5Code(std::span<const std::string> parts) {
@@ -132,13 +140,7 @@ std::string CommonDefine::MD5Code(std::span<const std::string> parts) {
   ok = ok && EVP_DigestFinal_ex(ctx, digest, &length) == 1;
   EVP_MD_CTX_free(ctx);
   if (!ok) throw std::runtime_error("MD5 digest failed");
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out(length * 2, '0');
-  for (unsigned int i = 0; i < length; ++i) {
-    out[i * 2] = kHex[digest[i] >> 4];
-    out[i * 2 + 1] = kHex[digest[i] & 0x0F];
-  }
-  return out;
+  return UpperHex(digest, length);
 }
 
 Vector3 CommonDefine::GetRotatePosition(float radius, float angle) {
