@@ -3,6 +3,8 @@
 // definitions, so the JSON member names and value forms are fixed.
 #pragma once
 
+#include "QuillCommonDll/WebDataBase.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,9 +21,7 @@ struct FightData {
   bool operator==(const FightData&) const = default;
 };
 
-struct PlayerMatchRecord {
-  // The member every server record starts with; a reply of 1 asks the client to update.
-  std::int32_t requestOrResponseType = 0;
+struct PlayerMatchRecord : WebDataBase {
   std::string matchId;
   std::string userId;
   // Left to the server. Kept as the ISO text the writer produces; the minimum date-time

@@ -9,6 +9,7 @@
 #include "core/GameTables.h"
 #include "core/ProfileRecords.h"
 #include "QuillCommonDll/WebCommonDefine.h"
+#include "QuillCommonDll/WebDataBase.h"
 #include "QuillCommonDll/WebEquipment.h"
 #include "support/TestEnv.h"
 
@@ -220,6 +221,32 @@ TEST_F(CommonDefineTest, EquipmentJsonKeepsMemberOrderAndRoundTrips) {
     EXPECT_FALSE(WebEquipmentFromJson(bad, untouched, &error)) << bad;
     EXPECT_EQ(untouched.equipmentId, 99) << bad;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WebDataBase, EveryReplyIsReadFarEnoughToSeeAnUpdateRequest) {
+  WebDataBase base;
+  std::string error;
+  ASSERT_TRUE(WebDataBaseFromJson(R"({"rankList":[1,2],"requestOrResponseType":1,"extra":"x"})", base, &error)) << error;
+  EXPECT_EQ(base.requestOrResponseType, 1);
+  NeedUpdateVersionResponse update;
+  ASSERT_TRUE(NeedUpdateVersionResponseFromJson(R"({"updateLogString":"New rings\r\n","requestOrResponseType":1})",
+                                                update, &error));
+  EXPECT_EQ(update.updateLogString, "New rings\r\n");
+  NeedUpdateVersionResponse back;
+  ASSERT_TRUE(NeedUpdateVersionResponseFromJson(NeedUpdateVersionResponseToJson(update), back, &error));
+  EXPECT_EQ(back.updateLogString, update.updateLogString);
+  EXPECT_FALSE(WebDataBaseFromJson("not json", base, &error));
+
+  const LimitPropsContractResolver exclude{{"userIp", "recordDateTime"}, false};
+  EXPECT_FALSE(exclude.Keeps("userIp"));
+  EXPECT_TRUE(exclude.Keeps("matchId"));
+  const LimitPropsContractResolver only{{"userId"}, true};
+  EXPECT_TRUE(only.Keeps("userId"));
+  EXPECT_FALSE(only.Keeps("matchId"));
 }
 
 }  // namespace
