@@ -7,7 +7,7 @@ more ornament: gems from rare up, sparkles from epic, a glow for legendary.
 
 import math
 
-from style import (Figure, QUALITY, circle, context, darken, ellipse, lighten, linear, mix,
+from style import (crescent, Figure, QUALITY, circle, context, darken, ellipse, lighten, linear, mix,
                    outline, poly, radial, rgb, rounded_rect, save, smooth_poly, sparkle, src,
                    star, star_points, surface, add_glow, lightning_pts, to_array, from_array,
                    blur, glow_layer, composite_under, TEAL)
@@ -583,21 +583,6 @@ def draw_staff_star(ctx):
     sparkle(ctx, 16, -44, 3)
 
 
-def crescent(c, cx, cy, R, ox, oy, r):
-    """Outer circle (cx, cy, R) less a circle of radius r centred at (cx + ox, cy + oy)."""
-    d = math.hypot(ox, oy)
-    phi = math.atan2(oy, ox)
-    a = (R * R - r * r + d * d) / (2 * d)
-    alpha = math.acos(max(-1.0, min(1.0, a / R)))
-    p1 = (cx + R * math.cos(phi + alpha), cy + R * math.sin(phi + alpha))
-    p2 = (cx + R * math.cos(phi - alpha), cy + R * math.sin(phi - alpha))
-    icx, icy = cx + ox, cy + oy
-    b1 = math.atan2(p1[1] - icy, p1[0] - icx)
-    b2 = math.atan2(p2[1] - icy, p2[0] - icx)
-    c.new_sub_path()
-    c.arc(cx, cy, R, phi + alpha, phi - alpha + 2 * math.pi)
-    c.arc_negative(icx, icy, r, b2, b1)
-    c.close_path()
 
 
 def draw_scepter_chaos(ctx):

@@ -8,7 +8,7 @@ emblems (the Spanish arms, the Argentine sun) are simplified to read at this siz
 
 import math
 
-from style import (circle, context, ellipse, linear, poly, rgb, rounded_rect, save, src, star,
+from style import (crescent, circle, context, ellipse, linear, poly, rgb, rounded_rect, save, src, star,
                    star_points, surface)
 
 PIC_W, PIC_H = 120, 80
@@ -52,20 +52,8 @@ def star_at(c, cx, cy, r, col, n=5, rot=-math.pi / 2, inner=None):
     fill(c, col)
 
 
-def crescent(c, cx, cy, R, ox, oy, r, col):
-    d = math.hypot(ox, oy)
-    phi = math.atan2(oy, ox)
-    a = (R * R - r * r + d * d) / (2 * d)
-    alpha = math.acos(max(-1.0, min(1.0, a / R)))
-    p1 = (cx + R * math.cos(phi + alpha), cy + R * math.sin(phi + alpha))
-    p2 = (cx + R * math.cos(phi - alpha), cy + R * math.sin(phi - alpha))
-    icx, icy = cx + ox, cy + oy
-    b1 = math.atan2(p1[1] - icy, p1[0] - icx)
-    b2 = math.atan2(p2[1] - icy, p2[0] - icx)
-    c.new_sub_path()
-    c.arc(cx, cy, R, phi + alpha, phi - alpha + 2 * math.pi)
-    c.arc_negative(icx, icy, r, b2, b1)
-    c.close_path()
+def crescent_fill(c, cx, cy, R, ox, oy, r, col):
+    crescent(c, cx, cy, R, ox, oy, r)
     fill(c, col)
 
 
@@ -291,14 +279,14 @@ def f_malaysia(c):
     hstripes(c, ["#CC0001", "#ffffff"] * 7)
     cw, ch = W / 2, H * 8 / 14
     rect(c, 0, 0, cw, ch, "#010066")
-    crescent(c, cw * 0.36, ch * 0.5, ch * 0.38, ch * 0.1, 0, ch * 0.32, "#FFCC00")
+    crescent_fill(c, cw * 0.36, ch * 0.5, ch * 0.38, ch * 0.1, 0, ch * 0.32, "#FFCC00")
     star_at(c, cw * 0.7, ch * 0.5, ch * 0.3, "#FFCC00", n=14, inner=ch * 0.14)
 
 
 def f_singapore(c):
     hstripes(c, ["#EF3340", "#ffffff"])
     cx, cy = H * 0.28, H * 0.25
-    crescent(c, cx, cy, H * 0.17, H * 0.055, 0, H * 0.15, "#ffffff")
+    crescent_fill(c, cx, cy, H * 0.17, H * 0.055, 0, H * 0.15, "#ffffff")
     sc = (cx + H * 0.13, cy)
     for i in range(5):
         a = -math.pi / 2 + i * 2 * math.pi / 5
@@ -311,7 +299,7 @@ def f_pakistan(c):
     rect(c, 0, 0, W / 4, H, "#ffffff")
     cx, cy = W / 4 + W * 0.75 / 2, H / 2
     a = -math.pi / 4
-    crescent(c, cx, cy, H * 0.3, H * 0.1 * math.cos(a), H * 0.1 * math.sin(a), H * 0.27, "#ffffff")
+    crescent_fill(c, cx, cy, H * 0.3, H * 0.1 * math.cos(a), H * 0.1 * math.sin(a), H * 0.27, "#ffffff")
     star_at(c, cx + H * 0.2 * math.cos(a), cy + H * 0.2 * math.sin(a), H * 0.1, "#ffffff",
             rot=a + math.pi)
 
@@ -336,7 +324,7 @@ def f_laos(c):
 def f_turkiye(c):
     rect(c, 0, 0, W, H, "#E30A17")
     g = H
-    crescent(c, 0.5 * g, 0.5 * g, 0.25 * g, 0.0625 * g, 0, 0.2 * g, "#ffffff")
+    crescent_fill(c, 0.5 * g, 0.5 * g, 0.25 * g, 0.0625 * g, 0, 0.2 * g, "#ffffff")
     star_at(c, 0.5 * g + 0.333 * g, 0.5 * g, 0.125 * g, "#ffffff", rot=math.pi)
 
 
@@ -731,7 +719,7 @@ def f_morocco(c):
 def f_algeria(c):
     vstripes(c, ["#006233", "#ffffff"])
     cx, cy = W / 2, H / 2
-    crescent(c, cx, cy, H * 0.25, H * 0.07, 0, H * 0.2, "#D21034")
+    crescent_fill(c, cx, cy, H * 0.25, H * 0.07, 0, H * 0.2, "#D21034")
     star_at(c, cx + H * 0.14, cy, H * 0.12, "#D21034", rot=math.pi)
 
 
@@ -740,7 +728,7 @@ def f_tunisia(c):
     cx, cy = W / 2, H / 2
     circle(c, cx, cy, H * 0.26)
     fill(c, "#ffffff")
-    crescent(c, cx, cy, H * 0.195, H * 0.05, 0, H * 0.155, "#E70013")
+    crescent_fill(c, cx, cy, H * 0.195, H * 0.05, 0, H * 0.155, "#E70013")
     star_at(c, cx + H * 0.06, cy, H * 0.11, "#E70013", rot=math.pi)
 
 

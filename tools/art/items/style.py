@@ -471,3 +471,20 @@ def trim(img, margin=2):
     x0, y0 = max(0, x0 - margin), max(0, y0 - margin)
     x1, y1 = min(img.width, x1 + margin), min(img.height, y1 + margin)
     return img.crop((x0, y0, x1, y1))
+
+
+def crescent(c, cx, cy, R, ox, oy, r):
+    """Outer circle (cx, cy, R) less a circle of radius r centred at (cx + ox, cy + oy)."""
+    d = math.hypot(ox, oy)
+    phi = math.atan2(oy, ox)
+    a = (R * R - r * r + d * d) / (2 * d)
+    alpha = math.acos(max(-1.0, min(1.0, a / R)))
+    p1 = (cx + R * math.cos(phi + alpha), cy + R * math.sin(phi + alpha))
+    p2 = (cx + R * math.cos(phi - alpha), cy + R * math.sin(phi - alpha))
+    icx, icy = cx + ox, cy + oy
+    b1 = math.atan2(p1[1] - icy, p1[0] - icx)
+    b2 = math.atan2(p2[1] - icy, p2[0] - icx)
+    c.new_sub_path()
+    c.arc(cx, cy, R, phi + alpha, phi - alpha + 2 * math.pi)
+    c.arc_negative(icx, icy, r, b2, b1)
+    c.close_path()
