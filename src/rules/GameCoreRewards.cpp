@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 
-#include "battle/CodexSeam.h"
 #include "battle/GameManager.h"
 #include "core/CommonDefine.h"
 #include "core/GameDatas.h"
@@ -203,7 +202,7 @@ int GameCoreRewards::DoMatchOverRewards(bool& isVictory, int& tuJianBuWeiId) {
     isVictory = fd.empty() || fd.back().hp <= 0 || fd.back().t > match->gameTime;
     const float factor = 1.0f + match->equipmentSoulEWaiBiLi;
     souls = static_cast<int>(CommonDefine::RoundHalfEven(factor * GetMatchReward(match->matchStage, isVictory)));
-    tuJianBuWeiId = battle_detail::DrawTuJianBuWei();
+    tuJianBuWeiId = GameCore::DoGetTuJianBuWei();
   }
   GameDatas::roleEnCryptData.equipmentSoul(GameDatas::roleEnCryptData.equipmentSoul() + souls);
   GameDatas::SaveEquipmentSoul();
