@@ -1,4 +1,5 @@
 #include "QuillCommonDll/WebCommonDefine.h"
+#include "QuillCommonDll/Rounding.h"
 
 #include <cmath>
 
@@ -34,13 +35,13 @@ std::map<int, double> WebCommonDefine::GetSkillBonus(const std::vector<WebEquipm
       if (auto a = it->second.find(enExtraBonusType::Attack); a != it->second.end()) attack = a->second;
       if (auto f = it->second.find(enExtraBonusType::FinalDamage); f != it->second.end()) finalDamage = f->second;
     }
-    out[k] = WebEquipmentRound((1 + all + attack) * (1 + finalDamage), 2);
+    out[k] = quill::RoundHalfEven((1 + all + attack) * (1 + finalDamage), 2);
   }
   return out;
 }
 
 double WebCommonDefine::GetGemDamageRate(int gemLevel) {
-  return WebEquipmentRound(std::pow(2.0, gemLevel - 1) * static_cast<double>(0.01f), 2);
+  return quill::RoundHalfEven(std::pow(2.0, gemLevel - 1) * static_cast<double>(0.01f), 2);
 }
 
 double WebCommonDefine::GetGemAdditionalDamageRate(const std::vector<WebEquipment>& list) {
@@ -51,5 +52,5 @@ double WebCommonDefine::GetGemAdditionalDamageRate(const std::vector<WebEquipmen
 }
 
 double WebCommonDefine::GetTalentBaseAttackBonus(int talentLevel) {
-  return WebEquipmentRound(talentLevel * static_cast<double>(0.01f), 2);
+  return quill::RoundHalfEven(talentLevel * static_cast<double>(0.01f), 2);
 }

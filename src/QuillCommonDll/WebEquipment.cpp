@@ -1,6 +1,6 @@
 #include "QuillCommonDll/WebEquipment.h"
+#include "QuillCommonDll/Rounding.h"
 
-#include <cfenv>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -84,23 +84,9 @@ constexpr float kExtraBonusBase = 0.2f;
 
 }  // namespace
 
-// The server links this library without the game's helpers, so the half-to-even rounding of
-// CommonDefine is repeated here, the same way: scale, round to the nearest even, scale back.
-double WebEquipmentRound(double value, int decimals) {
-  static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  decimals = decimals < 0 ? 0 : decimals > 15 ? 15 : decimals;
-  const double scale = kPow10[decimals];
-  if (std::fabs(value) >= 1e16) return value;
-  const int saved = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  const double r = std::nearbyint(value * scale);
-  std::fesetround(saved);
-  return r / scale;
-}
-
 namespace {
 
-double Round(double value, int decimals) { return WebEquipmentRound(value, decimals); }
+double Round(double value, int decimals) { return quill::RoundHalfEven(value, decimals); }
 
 // 1 + 0.1 x level, summed in single precision.
 double LevelFactor(int level) { return static_cast<double>(1.0f + kLevelStep * static_cast<float>(level)); }

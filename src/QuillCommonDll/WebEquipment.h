@@ -55,5 +55,3 @@ std::string WebEquipmentToJson(const WebEquipment& e);
 // such a record.
 bool WebEquipmentFromJson(std::string_view json, WebEquipment& out, std::string* error);
 
-// Rounds half to even to `decimals` places, as every formula of the game does.
-double WebEquipmentRound(double value, int decimals);

@@ -1,30 +1,17 @@
 #include "core/CommonDefine.h"
 
-#include <cfenv>
 #include <cmath>
 #include <stdexcept>
 
 #include <openssl/evp.h>
 
+#include "QuillCommonDll/Rounding.h"
 #include "core/BuildSettings.h"
 #include "core/GameRandom.h"
 
 const std::string& CommonDefine::CryptKey() { return BuildSettings::Get().cryptKey; }
 
-double CommonDefine::RoundHalfEven(double value, int decimals) {
-  // Scale, round to the nearest even whole number, scale back: the platform's own rounding
-  // of a double to a number of decimals, including its view of values like 0.125.
-  static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  if (decimals < 0) decimals = 0;
-  if (decimals > 15) decimals = 15;
-  if (std::fabs(value) >= 1e16) return value;
-  const double p = kPow10[decimals];
-  const int saved = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  double r = std::nearbyint(value * p);
-  std::fesetround(saved);
-  return r / p;
-}
+double CommonDefine::RoundHalfEven(double value, int decimals) { return quill::RoundHalfEven(value, decimals); }
 
 std::string CommonDefine::IntToString(int number, int len) {
   std::string s = std::to_string(number);
