@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Task.h"
+#include "battle/FrameSchedule.h"
 #include "engine/ui/UI.h"
 
 class AnimationController : public engine::Component {
@@ -37,25 +38,12 @@ class AnimationController : public engine::Component {
 
  private:
   engine::Task Animate(double interval) {
-    std::size_t index = 0;
-    double due = engine().time().time;
-    while (true) {
+    co_await PlayFrames(engine(), spriteList.size(), interval, isLoop, [this](std::size_t index) {
       if (image) {
         image->texture = spriteList[index];
         image->SetNativeSize();
       }
-      ++index;
-      // Steps keep to the schedule set at the start, so frame lengths do not add up to a late end.
-      due += interval;
-      co_await engine::Seconds(due - engine().time().time);
-      if (index >= spriteList.size()) {
-        if (isLoop) {
-          index = 0;
-          continue;
-        }
-        break;
-      }
-    }
+    });
     task_ = {};
     // Taken first: the call may destroy or reuse this object.
     auto over = doOneLoopOver;

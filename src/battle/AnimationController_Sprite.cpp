@@ -1,5 +1,7 @@
 #include "battle/AnimationController_Sprite.h"
 
+#include "battle/FrameSchedule.h"
+
 #include "engine/core/Engine.h"
 
 void AnimationController_Sprite::OnEnable() {
@@ -19,22 +21,9 @@ void AnimationController_Sprite::PlayAnimation() {
 }
 
 engine::Task AnimationController_Sprite::Animate(double interval) {
-  std::size_t index = 0;
-  double due = engine().time().time;
-  while (true) {
+  co_await PlayFrames(engine(), spriteList.size(), interval, isLoop, [this](std::size_t index) {
     if (spriteRenderer) spriteRenderer->sprite = spriteList[index];
-    ++index;
-    // Steps keep to the schedule set at the start, so frame lengths do not add up to a late end.
-    due += interval;
-    co_await engine::Seconds(due - engine().time().time);
-    if (index >= spriteList.size()) {
-      if (isLoop) {
-        index = 0;
-        continue;
-      }
-      break;
-    }
-  }
+  });
   task_ = {};
   if (isOverDestory)
     scene().Destroy(owner());
