@@ -73,15 +73,12 @@ std::optional<std::int64_t> ReadIntValue(const char* item, const std::string& ke
 }
 
 bool Decode(std::string_view scrambled, std::string& out) {
-  return quill::TryDeCrypt(scrambled, CommonDefine::CryptKey(), out) && (scrambled.size() % 3 == 0);
+  return quill::TryDeCrypt(scrambled, CommonDefine::CryptKey(), out);
 }
 
-bool ParseInt(std::string_view text, int& out) {
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return !text.empty() && ec == std::errc() && p == text.data() + text.size();
-}
-
-bool ParseInt64(std::string_view text, std::int64_t& out) {
+// The whole text is a whole number of type T (no sign of damage allowed: no spaces, no rest).
+template <typename T>
+bool ParseWhole(std::string_view text, T& out) {
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return !text.empty() && ec == std::errc() && p == text.data() + text.size();
 }
@@ -108,7 +105,7 @@ void ReadCounter(const char* item, const std::string& key, std::string& field, c
   if (raw) {
     std::string plain;
     int value = 0;
-    if (raw->empty() || (Decode(*raw, plain) && ParseInt(plain, value))) {
+    if (raw->empty() || (Decode(*raw, plain) && ParseWhole(plain, value))) {
       field = std::move(*raw);
       return;
     }
@@ -138,7 +135,7 @@ bool DecodesAsInt(const std::string& field) {
   if (field.empty()) return true;
   std::string plain;
   int v = 0;
-  return Decode(field, plain) && ParseInt(plain, v);
+  return Decode(field, plain) && ParseWhole(plain, v);
 }
 
 }  // namespace
@@ -354,7 +351,7 @@ void GameDatas::ReadAchievStatus() {
       if (parts.size() % 2 != 0) why = "an odd number of parts in the pair list";
       for (std::size_t i = 0; why.empty() && i + 1 < parts.size(); i += 2) {
         int id = 0, status = 0;
-        if (!ParseInt(parts[i], id) || !ParseInt(parts[i + 1], status) || status < 0 || status > 2)
+        if (!ParseWhole(parts[i], id) || !ParseWhole(parts[i + 1], status) || status < 0 || status > 2)
           why = "pair " + std::to_string(i / 2 + 1) + " is not an id and a state";
         else
           states[id] = static_cast<enAchievStatus>(status);
@@ -467,7 +464,7 @@ void GameDatas::ReadYiLingQuLiBaoIdList() {
     } else if (!plain.empty()) {
       for (std::string_view part : Split(plain, ",")) {
         int v = 0;
-        if (!ParseInt(part, v) || v < 0 || v > 2) {
+        if (!ParseWhole(part, v) || v < 0 || v > 2) {
           why = "\"" + std::string(part.substr(0, 12)) + "\" is not a gift type";
           break;
         }
@@ -521,7 +518,7 @@ void GameDatas::ReadPlayerGemsData() {
       for (std::size_t i = 0; why.empty() && i + 1 < parts.size(); i += 2) {
         std::string level, count;
         int l = 0, c = 0;
-        if (!Decode(parts[i], level) || !Decode(parts[i + 1], count) || !ParseInt(level, l) || !ParseInt(count, c))
+        if (!Decode(parts[i], level) || !Decode(parts[i + 1], count) || !ParseWhole(level, l) || !ParseWhole(count, c))
           why = "pair " + std::to_string(i / 2 + 1) + " does not decode to a level and a count";
         else
           gems[l] = c;
@@ -555,7 +552,7 @@ void GameDatas::ReadTrialMaxRound() {
   if (auto raw = ReadText(kItem, SaveKeys::TrialMaxRoundKey, &damaged)) {
     std::string plain;
     int v = 0;
-    if (Decode(*raw, plain) && ParseInt(plain, v)) {
+    if (Decode(*raw, plain) && ParseWhole(plain, v)) {
       trialMaxRound = v;
     } else {
       Damaged(kItem, SaveKeys::TrialMaxRoundKey, *raw, "not a scrambled whole number");
@@ -626,7 +623,7 @@ void GameDatas::ReadFirstOpenDateTime() {
   bool damaged = false;
   auto raw = ReadText(kItem, key, &damaged);
   std::int64_t value = 0;
-  if (raw && !ParseInt64(*raw, value)) {
+  if (raw && !ParseWhole(*raw, value)) {
     Damaged(kItem, key, *raw, "not a whole number of seconds");
     raw.reset();
   }
