@@ -76,13 +76,7 @@ engine::PrefsStore& S() { return GameDatas::Store(); }
 
 void NoteDamaged(const std::string& raw, const std::string& why) {
   const std::string& key = SaveKeys::TrialZhanDouDatasKey;
-  bool kept = false;
-  for (const engine::SetAsideItem& item : S().SetAsideItems())
-    if (item.key == key && item.rawValue == raw) kept = true;
-  if (!kept) S().KeepAside(key, raw, why);
-  GameDatas::damagedSaveItems.push_back({"ReadTrialZhanDouDatas", key, why});
-  engine::LogError("ReadTrialZhanDouDatas: the value under key " + key + " is damaged (" + why +
-                   "); it was kept aside and no saved trial run is resumed");
+  GameDatas::ReportDamagedSave("ReadTrialZhanDouDatas", key, raw, why);
   // The copy aside keeps the evidence; the key itself is cleared so the next start does not
   // report the same damage again.
   if (!S().DeleteKey(key)) engine::LogError("ReadTrialZhanDouDatas: could not clear the key: " + S().LastError());

@@ -244,6 +244,11 @@ class GameDatas {
 
   // [SECTION] Reading and saving the profile
   static std::string ReadPlayerDatas();
+  // A stored value that cannot be read: the raw value is kept aside in the store (once), the
+  // item is listed in damagedSaveItems for the one-time notice, and the error log says which
+  // key and why. The caller then gives the item its value for a missing key.
+  static void ReportDamagedSave(const char* item, const std::string& key, const std::string& raw,
+                                const std::string& why);
 
   static void ReadPlayerCountry();
   static bool SavePlayerCountry();

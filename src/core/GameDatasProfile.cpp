@@ -41,10 +41,7 @@ void KeepAsideOnce(const std::string& key, const std::string& raw, const std::st
 }
 
 void Damaged(const char* item, const std::string& key, const std::string& raw, const std::string& why) {
-  KeepAsideOnce(key, raw, why);
-  GameDatas::damagedSaveItems.push_back({item, key, why});
-  engine::LogError(std::string(item) + ": the value under key " + key + " is damaged (" + why +
-                   "); it was kept aside and the item starts as for a new profile");
+  GameDatas::ReportDamagedSave(item, key, raw, why);
 }
 
 std::string RawText(const engine::PrefValue& v) { return v.kind == engine::PrefKind::String ? v.text : std::to_string(v.number); }
@@ -139,6 +136,14 @@ bool DecodesAsInt(const std::string& field) {
 }
 
 }  // namespace
+
+void GameDatas::ReportDamagedSave(const char* item, const std::string& key, const std::string& raw,
+                                  const std::string& why) {
+  KeepAsideOnce(key, raw, why);
+  damagedSaveItems.push_back({item, key, why});
+  engine::LogError(std::string(item) + ": the value under key " + key + " is damaged (" + why +
+                   "); it was kept aside and the item starts as for a new profile");
+}
 
 // [SECTION] Reading everything
 
