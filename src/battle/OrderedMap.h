@@ -1,20 +1,21 @@
 // A small map that keeps its entries in the order they were added. The skills a hero owns are
 // started, levelled and shown in the order they were bought, and a resumed trial must show
-// them in the same order, so a sorted map would change the game.
+// them in the same order, so a sorted map would change the game. Entries never move: a skill
+// removed mid-round leaves every other skill (and its projectiles' pointer to it) in place.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <stdexcept>
 #include <utility>
-#include <vector>
+#include <list>
 
 template <typename K, typename V>
 class OrderedMap {
  public:
   using value_type = std::pair<K, V>;
-  using iterator = typename std::vector<value_type>::iterator;
-  using const_iterator = typename std::vector<value_type>::const_iterator;
+  using iterator = typename std::list<value_type>::iterator;
+  using const_iterator = typename std::list<value_type>::const_iterator;
 
   iterator begin() { return entries_.begin(); }
   iterator end() { return entries_.end(); }
@@ -56,5 +57,5 @@ class OrderedMap {
   }
 
  private:
-  std::vector<value_type> entries_;
+  std::list<value_type> entries_;
 };

@@ -1,13 +1,19 @@
 // A skill the hero owns in one battle: its level and the purchases counted toward the next
-// level. The launch task and the projectiles belong to the skill runtime.
+// level, the damage of one hit, and (while a round runs) the launch task that fires its
+// projectiles.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "battle/Scrambled.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Task.h"
 
-class PreSkillBaseItem;
+struct SkillData;
+struct SkillLevelData;
+struct DamageData;
 
 class SkillBase {
  public:
@@ -22,10 +28,29 @@ class SkillBase {
   void skillLevel(int v) { skillLevel_.set(v); }
   int skillExp() const { return skillExp_.get(0); }
   void skillExp(int v) { skillExp_.set(v); }
-  // Projectiles alive in the arena; empty whenever the skill is stopped (and so when saved).
-  std::vector<PreSkillBaseItem*> skillItemList;
+  // The objects of the projectiles alive in the arena; empty whenever the skill is stopped
+  // (and so when saved).
+  std::vector<engine::Handle> skillItemList;
+
+  // [SECTION] Data and growth
+  const SkillData& GetSkillData() const;
+  const SkillLevelData& GetSkillLevelData() const;
+  int GetUpgradeExp() const;  // 2^(level - 1)
+  void AddOneExp();
+  double GetAttack() const;
+  DamageData GetDamage();  // records the largest hit in the battle's skd
+
+  // [SECTION] Runtime (while a round runs)
+  void StartSkill();
+  void StopSkill();
+  bool IsRunning() const;
+  // "PreSkillItems/<id>" and "SkillImages/<id>".
+  std::string LoadPreSkillItemGo() const;
+  std::string LoadSkillImage() const;
 
  private:
+  friend class SkillRuntime;
   battle_detail::ScrambledValue<int> skillLevel_;
   battle_detail::ScrambledValue<int> skillExp_;
+  engine::TaskId launchTask_;
 };

@@ -9,9 +9,11 @@
 #include "rules/GameCoreEquipment.h"
 #include "rules/GameCorePet.h"
 #include "rules/GameCoreRewards.h"
+#include "rules/GameCoreSkill.h"
 
 class GameCore : public GameCoreBattle,
                  public GameCoreEquipment,
                  public GameCoreRewards,
                  public GameCorePet,
-                 public GameCoreAchiev {};
+                 public GameCoreAchiev,
+                 public GameCoreSkill {};
