@@ -1,19 +1,32 @@
 // One screen for two uses: the settings (from the start screen, with the language choice) and
 // the pause screen (from the battle HUD, with Continue). Four toggles: sound, music, damage
-// numbers, damage effects. Built from assets/ui/settings/set_panel.json.
+// numbers, damage effects; each press saves and applies at once. The player's short user id
+// sits at the bottom. Built from assets/ui/settings/set_panel.json.
+//
+// Back (Escape, Android back, pad B) is a tap outside the box: it closes the settings, while
+// the pause screen stays until Continue, which back also presses there.
 #pragma once
 
+#include <array>
 #include <functional>
 
 #include "engine/core/Scene.h"
 
 namespace engine::ui {
 class UISystem;
-}
+class UIText;
+class UIDropdown;
+class RectTransform;
+}  // namespace engine::ui
 
 class SetPanel : public engine::Component {
  public:
+  // Built under `canvasParent`, or on a canvas of its own when that is null. Hidden until
+  // ShowPanel. Null (with the reason on stderr) when the layout does not build.
   static SetPanel* Create(engine::ui::UISystem& ui, engine::Handle canvasParent);
+
+  // The four toggles, in the order of OnSetButtonClick's argument.
+  enum Toggle : int { Sound = 0, Music = 1, ShangHaiShuZi = 2, ShangHaiTeXiao = 3 };
 
   bool isGameOpen = false;
   void ShowPanel(bool isGameOpen);
@@ -27,4 +40,22 @@ class SetPanel : public engine::Component {
   void CheckLiBao();
   static inline std::function<void()> checkLiBaoHook;
   bool IsShowing() const { return gameObject().activeSelf(); }
+
+  // [SECTION] Widgets (found in the layout)
+  engine::ui::UIText* titleText = nullptr;
+  engine::ui::UIText* uidText = nullptr;
+  engine::ui::UIDropdown* languageDropdown = nullptr;
+  engine::GameObject* languageRow = nullptr;
+  engine::GameObject* playButton = nullptr;
+  engine::ui::RectTransform* box = nullptr;
+  // The on and off looks of each toggle.
+  std::array<engine::GameObject*, 4> isOpenGoList{};
+  std::array<engine::GameObject*, 4> isCloseGoList{};
+
+  static constexpr float kPauseBoxHeight = 720;
+  static constexpr float kSettingsBoxHeight = 640;
+
+ private:
+  void Close();
+  engine::ui::UISystem* ui_ = nullptr;
 };
