@@ -3,19 +3,29 @@
 // the list of living monsters every other battle component walks.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "core/GameTables.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Task.h"
+#include "engine/render/Sprite.h"
 
 class PreMonsterItem;
 
 class MapController : public engine::Component {
  public:
+  // One floor picture is 2.56 units square; a tile lays 3 x 3 of them, so the 3 x 3 tiles
+  // cover the whole view (10 units high) wherever the hero stands in the centre tile, even
+  // in a landscape window.
+  static constexpr int kFloorPiecesPerTile = 3;
+  static constexpr float kFloorPictureUnits = 2.56f;
+  static constexpr std::int16_t kFloorSortingLayer = -1;
+
   // [SECTION] Scene data
   engine::Handle mapRootTransfrom;  // parent of the tiles
-  engine::Vec2 tileSize{4, 4};      // one tile's sprite size in world units
+  // One tile's size in world units: measured from the floor picture when the floor is laid.
+  engine::Vec2 tileSize{kFloorPictureUnits * kFloorPiecesPerTile, kFloorPictureUnits * kFloorPiecesPerTile};
   int mapSize = 3;
 
   // [SECTION] State
@@ -33,10 +43,27 @@ class MapController : public engine::Component {
   // True when at least one monster of the list is on screen (the skills' launch wait).
   bool AnyMonsterVisible() const;
   void RemoveMonster(PreMonsterItem* monster);
+  // The spawner is between its first and last loop of the round.
+  bool IsSpawning() const;
+
+  // The pictures of a monster type ("MonsterImages/<type>/<k>"), loaded once per arena.
+  const std::vector<engine::Sprite>& MonsterSprites(enMonsterType monsterType);
+  // The puff of smoke a dying monster leaves ("Effects/death_<k>").
+  const std::vector<engine::Sprite>& DeathPuffSprites();
 
   void OnDestroy() override;
 
  private:
   engine::Task CreateMonsterIe();
+  // The loop table of the current round, or null when the tables have no such round.
+  const GameLevelRoundData* CurrentRoundTable() const;
+  engine::GameObject& MakeTile(int index);
+  engine::GameObject& MakeMonsterObject(int index);
+
   engine::TaskId spawnerTask_;
+  std::array<std::vector<engine::Sprite>, 4> monsterSprites_;
+  std::array<bool, 4> monsterSpritesLoaded_{};
+  std::vector<engine::Sprite> deathPuffSprites_;
+  bool deathPuffLoaded_ = false;
+  std::vector<engine::Handle> rebuilt_;  // CheckMap's scratch list, kept between calls
 };

@@ -55,6 +55,17 @@ class PreMonsterItem : public engine::Component, public engine::TriggerListener,
   void DoChase(engine::Vec2 heroPosition, float deltaTime);
   bool IsAlive() const { return monsterHp > 0; }
 
+  // The contact circle of each kind, in world units (the art is 200 pixels per unit).
+  struct Shape {
+    float radius = 0;
+    engine::Vec2 offset;
+  };
+  static Shape ShapeOf(enMonsterType monsterType);
+  // The chase speed this frame, in world units per second.
+  float ChaseSpeed() const;
+  // How many times the attack the next contact hit deals (1, 2, 4 ... while touching).
+  std::int64_t contactDamageRate() const { return contactRate_; }
+
   // [SECTION] Boss skills (the big boss's bullet patterns; the full set comes later)
   static inline std::function<void(PreMonsterItem&)> startBossSkillHook;
 
@@ -68,8 +79,13 @@ class PreMonsterItem : public engine::Component, public engine::TriggerListener,
   engine::Task AttackPlayerIe();
   engine::Task DecelerateIe(int id, float time);
   engine::Task PushIe(engine::Vec2 direction, float pushDistance);
+  void DoDie();
+  void ShowDeathPuff();
+  // The HP bar while its object lives (the HUD may take it down before the monster goes).
+  PreMonsterHpSliderItem* HpBar() const;
+  engine::Handle hpBarObject_;
   engine::TaskId attackTask_, pushTask_, bossSkillTask_;
-  bool pushing_ = false;
+  std::int64_t contactRate_ = 1;
 };
 
 // A boss's HP bar on the HUD canvas, with the big boss's falling reward level.
