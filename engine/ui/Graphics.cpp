@@ -139,8 +139,12 @@ void UIImage::Draw(const DrawContext& ctx) {
     }
     const float sx[4] = {0, border.left, texSize.x - border.right, texSize.x};
     const float sy[4] = {0, border.top, texSize.y - border.bottom, texSize.y};
-    const float dx[4] = {dest.x, dest.x + l, dest.x + dest.w - rr, dest.x + dest.w};
-    const float dy[4] = {dest.y, dest.y + t, dest.y + dest.h - b, dest.y + dest.h};
+    // Edges on whole pixels, shared by the pieces on both sides: pieces placed at fractional
+    // edges are rounded one by one by the renderer and leave hairline gaps between them.
+    const float dx[4] = {std::round(dest.x), std::round(dest.x + l), std::round(dest.x + dest.w - rr),
+                         std::round(dest.x + dest.w)};
+    const float dy[4] = {std::round(dest.y), std::round(dest.y + t), std::round(dest.y + dest.h - b),
+                         std::round(dest.y + dest.h)};
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 3; ++col)
         quad({sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]},

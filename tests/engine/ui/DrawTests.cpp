@@ -123,6 +123,20 @@ TEST_F(Drawing, SlicedBoxesKeepTheirCorners) {
   ASSERT_EQ(cmds.size(), 4u);  // the edges and middle have no room left
   EXPECT_EQ(cmds[0].dest, (RectF{0, 0, 15, 15}));
   EXPECT_EQ(cmds[3].dest, (RectF{15, 15, 15, 15}));
+  // At a fractional place and size the pieces still meet on whole pixels: rounded one by one
+  // they would leave hairline gaps across buttons and panels.
+  o.GetComponent<RectTransform>()->anchoredPosition = {0.4f, 0.3f};
+  o.GetComponent<RectTransform>()->sizeDelta = {100.7f, 80.5f};
+  cmds = Drawn();
+  ASSERT_EQ(cmds.size(), 9u);
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      const RectF& d = cmds[row * 3 + col].dest;
+      EXPECT_EQ(d.x, std::round(d.x));
+      EXPECT_EQ(d.y, std::round(d.y));
+      if (col < 2) EXPECT_EQ(d.x + d.w, cmds[row * 3 + col + 1].dest.x);
+      if (row < 2) EXPECT_EQ(d.y + d.h, cmds[(row + 1) * 3 + col].dest.y);
+    }
 }
 
 TEST_F(Drawing, TextRunsAreTintedPerColourSpanAndFadeWithTheirGroup) {
