@@ -201,6 +201,7 @@ void Scene::RunUpdate() {
         c->Start();
       }
       if (o->destroyPending_ || !o->activeInHierarchy_) break;
+      if (c->updateIsEmpty_) continue;
       c->Update();
       if (o->destroyPending_ || !o->activeInHierarchy_) break;
     }
@@ -214,7 +215,7 @@ void Scene::RunLateUpdate() {
     if (!o || !o->activeInHierarchy_) continue;
     for (std::size_t k = 0; k < o->components_.size(); ++k) {
       Component* c = o->components_[k].get();
-      if (!c->started_) continue;
+      if (!c->started_ || c->lateUpdateIsEmpty_) continue;
       c->LateUpdate();
       if (o->destroyPending_ || !o->activeInHierarchy_) break;
     }

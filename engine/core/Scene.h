@@ -44,8 +44,11 @@ class Component {
   virtual void Awake() {}
   // Called once before the first Update of an active object.
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The engine skips a component whose Update or LateUpdate is this empty default after the
+  // first call: a crowd of monsters and UI widgets should not cost a virtual call each, each
+  // frame. (An override that calls the base version would be skipped too: don't.)
+  virtual void Update() { updateIsEmpty_ = true; }
+  virtual void LateUpdate() { lateUpdateIsEmpty_ = true; }
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   // Called while the object is being destroyed (children first), before its tasks end.
@@ -56,6 +59,7 @@ class Component {
   friend class Scene;
   GameObject* object_ = nullptr;
   bool started_ = false;
+  bool updateIsEmpty_ = false, lateUpdateIsEmpty_ = false;
 };
 
 class GameObject {
@@ -105,6 +109,9 @@ class GameObject {
   template <typename T>
   T* GetComponentInChildren() const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The object's UI rectangle when it has one (set by that component when added), so the UI's
+  // per-frame passes find it without searching the components by type.
+  Component* uiRect = nullptr;
 
  private:
   friend class Scene;

@@ -103,7 +103,7 @@ void SpriteSystem::Unregister(Camera& camera) {
 void SpriteSystem::RunStage(Stage stage) {
   if (stage == Stage::Late)
     FollowAndCheckVisibility(engine_.time().deltaTime);
-  else if (stage == Stage::Draw)
+  else if (stage == Stage::Draw && drawEnabled)
     Draw();
 }
 

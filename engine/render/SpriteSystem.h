@@ -61,6 +61,9 @@ class SpriteSystem final : public EngineSystem {
   bool clearBeforeDraw = true;
 
   void RunStage(Stage stage) override;
+  // Off: visibility is still checked every frame, but nothing is drawn (headless runs that
+  // take no pictures).
+  bool drawEnabled = true;
 
   // What the stages run, for screenshots and tools that draw outside a frame.
   void FollowAndCheckVisibility(float deltaTime);

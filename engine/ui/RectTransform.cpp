@@ -88,12 +88,10 @@ RectTransform& EnsureRect(GameObject& o) {
   return o.AddComponent<RectTransform>();
 }
 
+void RectTransform::Awake() { gameObject().uiRect = this; }
+
 RectTransform* RectOf(const GameObject& o) {
-  // UI components add the RectTransform first, so it is nearly always the first component;
-  // comparing the exact type is much cheaper than a search with dynamic_cast.
-  const auto& cs = o.components();
-  if (!cs.empty() && typeid(*cs.front()) == typeid(RectTransform)) return static_cast<RectTransform*>(cs.front().get());
-  return o.GetComponent<RectTransform>();
+  return static_cast<RectTransform*>(o.uiRect);
 }
 
 void UIBehaviour::Awake() {

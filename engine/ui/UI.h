@@ -107,6 +107,7 @@ class RectTransform final : public Component {
   void SetPoint(Vec2 anchor, Vec2 size, Vec2 position = {}, Vec2 pivot = {0.5f, 0.5f});
   // Stretched over the whole parent, inset by the margins.
   void SetStretch(Padding margins = {});
+  void Awake() override;
 
   // Computed now from the current properties of this element and its ancestors (a layout
   // group above it arranges it first). Canvas units.

@@ -82,7 +82,7 @@ void UISystem::RunStage(Stage stage) {
     ProcessInput(engine_.time().unscaledDeltaTime);
   } else if (stage == Stage::Draw) {
     UpdateLayout();
-    Draw();
+    if (drawEnabled) Draw();
   }
 }
 
