@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "battle/ZhanDouDatas.h"
 #include "engine/core/Scene.h"
@@ -96,22 +97,65 @@ class GameManager : public engine::Component {
   // the damaged-save notice, music, the start screen, the anti-cheat task).
   void DoStartUp();
 
-  // [SECTION] Anti-cheat
-  // Compares battle time with the platform's elapsed counter; headless runs drive both from
-  // the simulated clock.
-  bool speedCheatFlagged = false;
+  // The application is quitting (the window closed): the goodbye analytics. Nothing is saved.
+  void DoQuitGame();
 
-  // Where the last battle's end is reported (the headless bot's result line, tests).
+  // Monsters of round `roundId` of the battle's own table: the level's (a match's level), or
+  // the trial's with its last row repeating.
+  static int RoundMonsterCountOfBattle(const ZhanDouBaseDatas& datas, int roundId);
+
+  // [SECTION] Anti-cheat
+  // The speed detector compares the battle time counted with the platform's elapsed counter
+  // over windows of kSpeedWindowSeconds; two windows in a row with more battle time than the
+  // counter allows flag the profile. Headless runs drive both from the simulated clock, so a
+  // fast simulation never flags.
+  static constexpr int kSpeedWindowSeconds = 30;
+  bool speedCheatFlagged = false;
+  // The integrity checks of a battle state: hit points within the maximum, coins no more than
+  // the rounds so far could have paid, skills that exist with levels and experience a
+  // purchase can reach. Empty when sound, else what is wrong.
+  static std::string CheckBattleIntegrity(const ZhanDouBaseDatas& datas);
+  // Sets the anti-cheat flag and saves it; `why` goes to the log.
+  static void FlagCheat(const std::string& why);
+  // Battle time counted by the battle-time task since start-up (all battles).
+  double countedBattleTime() const { return countedBattleTime_; }
+
+  // Told at game over before the arena is cleared (the final state is still there), and after
+  // the game-over screen shows (the headless runner's result line, tests).
+  std::function<void(bool isForcedEnd)> onBattleEnding;
   std::function<void(bool isForcedEnd)> onGameOver;
 
-  // Seams to Parts that come later; each defaults to doing nothing.
-  static inline std::function<void(int type, const std::string& canShu)> analyticsHook;
+  // [SECTION] Seams to Parts that come later; each defaults to doing nothing.
+  // Analytics events: the type's number and its values in order (booleans as 0/1).
+  struct AnalyticsType {
+    static constexpr int EnterGame = 0, StartGameLevel = 1, EndGameLevel = 2, StartMatch = 3, EndMatch = 4,
+                         StartTrial = 5, EndTrial = 6, QuitGame = 12, StartGameLevelRound = 17;
+  };
+  static inline std::function<void(int type, const std::vector<std::int64_t>& canShuList)> analyticsHook;
+  // The match upload (not called for a forced leave).
   static inline std::function<void(const MatchZhanDouDatas&, bool isVictory)> uploadMatchRecordHook;
+  // The start-up network screen: calls `doNetworkEnable` once the network is usable. Unset:
+  // at once.
+  static inline std::function<void(std::function<void()> doNetworkEnable)> initNetworkHook;
+  // The tutorial check of the lobby.
+  static inline std::function<void()> checkZhiDaoHook;
 
   void Awake() override;
   void OnDestroy() override;
 
  private:
+  void SendAnalytics(int type, std::vector<std::int64_t> canShuList = {}) const;
+  void OnAntiAddictionSuccess();
+  void GameOverLevel(bool isForcedEnd);
+  void GameOverMatch(bool isForcedEnd);
+  void GameOverTrial(bool isForcedEnd);
+  void ShowAdAddGemOffer(int startRoundId, int endRoundId, int gemCount);
+  // The toast that must stay: the prompt panel for `seconds` when there is one.
+  void ShowPrompt(const std::string& text, bool isError, float seconds = 1.0f) const;
   engine::Task GameTimeIe();
+  engine::Task SpeedCheckIe();
   engine::TaskId gameTimeTask_;
+  engine::TaskId speedCheckTask_;
+  double countedBattleTime_ = 0;
+  bool inScene_ = false;  // Awake ran: the controller sits on an object and can run tasks
 };

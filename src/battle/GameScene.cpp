@@ -1,0 +1,177 @@
+#include "battle/GameScene.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "QuillCommonDll/PlayerMatchRecord.h"
+#include "battle/ArenaScene.h"
+#include "battle/GameManager.h"
+#include "battle/SoundController.h"
+#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/UISystem.h"
+#include "platform/SetPanel.h"
+#include "platform/SponsorCard.h"
+#include "rules/GameCore.h"
+#include "screens/battle/GameOverPanel.h"
+#include "screens/battle/GamePanel.h"
+#include "screens/battle/SelectSkillPanel.h"
+#include "screens/lobby/PromptPanel.h"
+#include "screens/lobby/SelectPanel.h"
+#include "screens/lobby/StartPanel.h"
+
+namespace battle {
+namespace {
+
+std::optional<PlayerMatchRecord>& Opponent() {
+  static std::optional<PlayerMatchRecord> record;
+  return record;
+}
+
+// Keeps the canvas matched to the screen's shape as the window is resized or turned.
+class CanvasMatcher final : public engine::Component {
+ public:
+  void Update() override {
+    auto* ui = engine::ui::UISystem::For(scene());
+    auto* canvas = gameObject().GetComponent<engine::ui::UICanvas>();
+    if (!ui || !canvas) return;
+    const engine::Vec2 screen = ui->screenSize();
+    canvas->match = CanvasMatchFor(static_cast<int>(screen.x), static_cast<int>(screen.y));
+  }
+};
+
+// The start screen offers a match exactly when there is an opponent to play.
+void InstallStartMatchHook() {
+  if (Opponent()) {
+    StartPanel::matchStage = Opponent()->matchStage;
+    StartPanel::startMatchHook = [] { StartMatchAgainstCurrentOpponent(); };
+  } else {
+    StartPanel::startMatchHook = nullptr;
+  }
+  if (GameManager* gm = GameManager::gameManagerInsta; gm && gm->mainPanel) gm->mainPanel->RefreshMatchButton();
+}
+
+}  // namespace
+
+float CanvasMatchFor(int screenWidth, int screenHeight) {
+  return static_cast<long long>(screenHeight) * 1080 < static_cast<long long>(screenWidth) * 1920 ? 1.0f : 0.0f;
+}
+
+float PopUpSpeedCurve(float t) {
+  const float u = 1.0f - std::clamp(t, 0.0f, 1.0f);
+  return 0.4f + 1.8f * u * u;
+}
+
+float SkillMoveSpeedCurve(float t) {
+  const float u = 1.0f - std::clamp(t, 0.0f, 1.0f);
+  return 0.6f + 1.2f * u * u;
+}
+
+void SetCurrentOpponent(const PlayerMatchRecord* record) {
+  if (record)
+    Opponent() = *record;
+  else
+    Opponent().reset();
+  InstallStartMatchHook();
+}
+
+const PlayerMatchRecord* CurrentOpponent() { return Opponent() ? &*Opponent() : nullptr; }
+
+bool StartMatchAgainstCurrentOpponent() {
+  GameManager* gm = GameManager::gameManagerInsta;
+  if (!gm || !Opponent()) return false;
+  const int stage = Opponent()->matchStage;
+  if (!GameCore::DoStartMatch(stage, false)) return false;
+  if (gm->mainPanel) gm->mainPanel->HidePanel();
+  gm->DoStartMatch(stage, *Opponent());
+  return true;
+}
+
+GameScene BuildGameScene(const GameSceneServices& services) {
+  GameScene built;
+  if (!services.engine || !services.physics || !services.sprites || !services.ui || !services.audio) {
+    built.error = "the game scene needs the engine, physics, sprites, UI and audio";
+    return built;
+  }
+  engine::Engine& engine = *services.engine;
+  engine::ui::UISystem& ui = *services.ui;
+
+  // The arena first: its objects are made before the screens, so the screens draw over it.
+  ArenaScene arena =
+      BuildArenaScene(engine, *services.physics, *services.sprites, services.renderer, services.input);
+  GameManager* gm = arena.gameManager;
+  if (!gm) {
+    built.error = "the arena could not be built";
+    return built;
+  }
+  built.gameManager = gm;
+  gm->ui = &ui;
+  gm->renderer = services.renderer;
+  gm->physics = services.physics;
+  gm->sprites = services.sprites;
+
+  engine::GameObject& soundObject = engine.scene().Create("SoundController");
+  built.sound = &soundObject.AddComponent<SoundController>(*services.audio);
+  gm->soundController = built.sound;
+
+  // One canvas for the battle and the start screens, scaled from the 1080 x 1920 reference.
+  engine::GameObject& canvasObject = ui.CreateCanvas("Canvas", 0);
+  auto* canvas = canvasObject.GetComponent<engine::ui::UICanvas>();
+  canvas->scaleMode = engine::ui::UICanvas::ScaleMode::ScaleWithScreenSize;
+  canvas->referenceResolution = {1080, 1920};
+  const engine::Vec2 screen = ui.screenSize();
+  canvas->match = CanvasMatchFor(static_cast<int>(screen.x), static_cast<int>(screen.y));
+  canvasObject.AddComponent<CanvasMatcher>();
+  built.canvasObject = canvasObject.handle();
+  gm->canvas = canvasObject.GetComponent<engine::ui::RectTransform>();
+
+  // Drawn in this order: the HUD, the screens over it, the start screen over everything.
+  const engine::Handle parent = canvasObject.handle();
+  gm->gamePanel = GamePanel::Create(ui, parent);
+  gm->selectSkillPanel = SelectSkillPanel::Create(ui, parent);
+  gm->skillInfoPanel = SkillInfoPanel::Create(ui, parent);
+  gm->gameOverPanel = GameOverPanel::Create(ui, parent);
+  gm->setPanel = SetPanel::Create(ui, parent);
+  gm->mainPanel = StartPanel::Create(ui, parent);
+  const struct {
+    const void* screen;
+    const char* name;
+  } screens[] = {{gm->gamePanel, "battle HUD (ui/battle/game_panel.json)"},
+                 {gm->selectSkillPanel, "skill selection (ui/battle/select_skill.json)"},
+                 {gm->skillInfoPanel, "skill details (ui/battle/skill_info.json)"},
+                 {gm->gameOverPanel, "game over (ui/battle/game_over.json)"},
+                 {gm->setPanel, "settings (ui/settings/set_panel.json)"},
+                 {gm->mainPanel, "start screen (ui/lobby/start_panel.json)"}};
+  for (const auto& s : screens)
+    if (!s.screen) {
+      built.error = std::string("the ") + s.name + " screen could not be built";
+      return built;
+    }
+
+  const InstalledDialogs dialogs = InstallDialogs(ui, built.sound);
+  if (!dialogs.prompt || !dialogs.select) {
+    built.error = "the toast and message box (ui/dialogs/) could not be built";
+    return built;
+  }
+  gm->promptPanel = dialogs.prompt;
+  gm->selectPanel = dialogs.select;
+  if (!SponsorCard::Install(ui)) {
+    built.error = "the sponsor card (ui/dialogs/sponsor.json) could not be built";
+    return built;
+  }
+
+  gm->animationCurve = PopUpSpeedCurve;
+  gm->skillMoveCurve = SkillMoveSpeedCurve;
+  gm->promptPanel->animationCurve = PopUpSpeedCurve;
+
+  // The seams the rules leave for the screens, where a screen did not fill its own.
+  if (!GameCore::refreshCoinTextHook)
+    GameCore::refreshCoinTextHook = [] {
+      if (GameManager* g = GameManager::gameManagerInsta; g && g->gamePanel) g->gamePanel->RefreshPlayerCoin();
+    };
+  InstallStartMatchHook();
+  return built;
+}
+
+}  // namespace battle

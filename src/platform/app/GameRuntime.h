@@ -1,0 +1,79 @@
+// The running game around the rules: the start-up order (build settings, the player's store,
+// the texts, the tables, the clock), the engine with its systems, the window or the headless
+// app, and the headless autoplay that plays one whole battle with the bot and reports it as
+// one JSON line. src/main.cpp is a thin command line over this.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class GameManager;
+
+namespace ringfall {
+
+// Exit codes of the command line and of the runs below.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFault = 1;
+inline constexpr int kExitRefused = 2;
+
+struct AutoplayOptions {
+  std::string mode = "level";  // "level", "trial" or "match"
+  int level = 1;               // story level as the player sees it (1 is level id 0)
+  std::uint64_t seed = 1;
+  std::string opponentFile;     // match: the opponent's record; empty = the reference record
+  std::string recordMatchFile;  // match: where to write the player's own record of it
+  std::string screenshotFile;   // a PNG of the battle at `screenshotAt` battle seconds
+  double screenshotAt = 0;
+  bool grantKit = false;  // give the profile what a match's entry conditions need
+  int unlockTo = 0;       // mark the levels before this one (player's numbering) as passed
+  bool progress = true;   // a line per round on stderr
+  // A battle still running after this much battle time is a fault (a bot that cannot finish).
+  double maxBattleSeconds = 4 * 3600;
+  // Test seams: told once the battle started, and every frame after (return false to stop
+  // the run there, as if the process died).
+  std::function<void(GameManager&)> onBattleStarted;
+  std::function<bool(GameManager&)> onFrame;
+};
+
+struct AutoplayResult {
+  int exitCode = kExitDone;
+  std::string message;  // the refusal or the fault, as shown to the player
+  bool finished = false;  // the battle reached its game over
+  std::string result;     // "win" or "lose"
+  int startRound = 0;     // the round id the run started (or resumed) at
+  int rounds = 0;         // rounds completed in this run
+  int kills = 0;          // monsters killed in this run
+  std::int64_t hp = 0;
+  int coins = 0;
+  double battleSeconds = 0;
+  double wallSeconds = 0;
+  std::string stateHash;
+  std::string jsonLine;  // the line printed last on stdout
+};
+
+// Plays one battle headless on the profile in RINGFALL_DATA_DIR (a fresh one when empty),
+// started through the same rules as the start screen. Progress goes to stderr when asked.
+AutoplayResult RunAutoplay(const AutoplayOptions& options);
+
+// The FNV-1a hash, as 16 hex digits, of the battle state: hp, coins, round, kills, battle
+// time, the owned skills with level and experience, the hero's position and every living
+// monster's type, hp and position, in a fixed text form.
+std::string BattleStateHash(const GameManager& gameManager, int kills);
+
+struct WindowOptions {
+  int level = 0;  // > 0: go straight into this story level (player's numbering)
+  // No display: play the headless autoplay of `level` (or level 1) instead, with progress.
+  bool fallBackToAutoplay = true;
+  std::uint64_t seed = 1;
+};
+
+// Opens the window on the start screen (or straight into a level) and runs until it closes.
+int RunWindow(const WindowOptions& options);
+
+// The command line: `ringfall [--level N]`, `--headless --autoplay ...`, `--check-data`,
+// `--help`. Returns the exit code.
+int RunCommandLine(const std::vector<std::string>& args);
+
+}  // namespace ringfall
