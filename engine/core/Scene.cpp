@@ -99,6 +99,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   c->object_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
+  scene_->updateListDirty_ = scene_->lateListDirty_ = true;
   ref.Awake();
   if (activeInHierarchy_) ref.OnEnable();
 }
@@ -189,34 +190,61 @@ void Scene::DestroyAll() {
   FlushDestroyed();
 }
 
+// Only objects with a component that still needs its hooks are walked: after their first
+// frame, most objects of a battle (UI widgets, tiles, pictures) have empty hooks, and walking
+// them all every frame costs more than everything the crowd of monsters does.
+void Scene::RebuildHookList(std::vector<Handle>& list, bool late) {
+  list.clear();
+  for (Handle h : creationOrder_) {
+    GameObject* o = Get(h);
+    if (!o) continue;
+    for (const auto& c : o->components_)
+      if (!c->started_ || !(late ? c->lateUpdateIsEmpty_ : c->updateIsEmpty_)) {
+        list.push_back(h);
+        break;
+      }
+  }
+}
+
 void Scene::RunUpdate() {
-  const std::size_t n = creationOrder_.size();  // objects made during the pass wait a frame
+  if (updateListDirty_) {
+    RebuildHookList(updateList_, false);
+    updateListDirty_ = false;
+  }
+  const std::size_t n = updateList_.size();  // objects made during the pass wait a frame
   for (std::size_t i = 0; i < n; ++i) {
-    GameObject* o = Get(creationOrder_[i]);
+    GameObject* o = Get(updateList_[i]);
     if (!o || !o->activeInHierarchy_) continue;
     for (std::size_t k = 0; k < o->components_.size(); ++k) {
       Component* c = o->components_[k].get();
       if (!c->started_) {
         c->started_ = true;
         c->Start();
+        updateListDirty_ = lateListDirty_ = true;  // it may turn out to have empty hooks
       }
       if (o->destroyPending_ || !o->activeInHierarchy_) break;
       if (c->updateIsEmpty_) continue;
       c->Update();
+      if (c->updateIsEmpty_) updateListDirty_ = true;
       if (o->destroyPending_ || !o->activeInHierarchy_) break;
     }
   }
 }
 
 void Scene::RunLateUpdate() {
-  const std::size_t n = creationOrder_.size();
+  if (lateListDirty_) {
+    RebuildHookList(lateList_, true);
+    lateListDirty_ = false;
+  }
+  const std::size_t n = lateList_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    GameObject* o = Get(creationOrder_[i]);
+    GameObject* o = Get(lateList_[i]);
     if (!o || !o->activeInHierarchy_) continue;
     for (std::size_t k = 0; k < o->components_.size(); ++k) {
       Component* c = o->components_[k].get();
       if (!c->started_ || c->lateUpdateIsEmpty_) continue;
       c->LateUpdate();
+      if (c->lateUpdateIsEmpty_) lateListDirty_ = true;
       if (o->destroyPending_ || !o->activeInHierarchy_) break;
     }
   }

@@ -194,6 +194,10 @@ class Scene {
   std::vector<std::uint32_t> freeSlots_;
   std::vector<Handle> pendingDestroy_;
   std::vector<Handle> creationOrder_;  // live objects in the order they were made
+  void RebuildHookList(std::vector<Handle>& list, bool late);
+  // Objects (in creation order) with a component whose Update / LateUpdate may do something.
+  std::vector<Handle> updateList_, lateList_;
+  bool updateListDirty_ = true, lateListDirty_ = true;
   std::vector<SceneListener*> listeners_;
   std::size_t live_ = 0;
 };

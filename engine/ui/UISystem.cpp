@@ -80,9 +80,9 @@ void UISystem::RunStage(Stage stage) {
   if (stage == Stage::Input) {
     UpdateLayout();
     ProcessInput(engine_.time().unscaledDeltaTime);
-  } else if (stage == Stage::Draw) {
+  } else if (stage == Stage::Draw && drawEnabled) {
     UpdateLayout();
-    if (drawEnabled) Draw();
+    Draw();
   }
 }
 

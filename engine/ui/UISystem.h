@@ -54,8 +54,9 @@ class UISystem : public EngineSystem {
   void SetScreenSize(Vec2 pixels) { screenOverride_ = pixels; }
 
   void RunStage(Stage stage) override;
-  // Off: the Draw stage still lays out (game code reads the rectangles) but draws nothing. A
-  // headless run that takes no pictures turns it off; it costs a third of such a frame.
+  // Off: the Draw stage neither lays out nor draws; rectangles are then those of this frame's
+  // Input stage. A headless run that takes no pictures turns it off: it costs a third of such
+  // a frame.
   bool drawEnabled = true;
 
   // [SECTION] The steps the stages run (tests and tools may call them directly)

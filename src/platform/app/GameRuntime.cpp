@@ -560,6 +560,9 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options) {
         gated->drawing = !shotTaken && battle->gameTime + 3 * step >= options.screenshotAt;
         if (gated->drawing) gated->Clear(engine::Color::Black());
       }
+      // Laying out and shaping the text of every screen is a third of a frame that draws for
+      // nobody: only the frames of the screenshot draw.
+      world.ui.drawEnabled = world.sprites.drawEnabled = gated && gated->drawing;
       const float dt = app.BeginFrame();
       world.engine.Frame(dt);
       app.EndFrame();
