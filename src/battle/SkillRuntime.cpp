@@ -10,6 +10,7 @@
 #include "battle/PlayerController.h"
 #include "battle/PreSkillBaseItem.h"
 #include "battle/SkillBase.h"
+#include "battle/skills/SkillCatalogue.h"
 #include "core/GameTables.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Sprite.h"
@@ -67,23 +68,13 @@ const SkillLook& LookOf(int skillId) {
   return skillId >= 0 && skillId < kSkillCount ? kLooks[static_cast<std::size_t>(skillId)] : kFallback;
 }
 
-// Each skill's projectile class. The skills that change the shared behaviour put their own
-// class in their slot.
-constexpr std::array<SkillItemMaker, kSkillCount> kSkillClasses{{
-    &MakeSkillItem<PreSkillBaseItem>, &MakeSkillItem<PreSkillBaseItem>, &MakeSkillItem<PreSkillBaseItem>,
-    &MakeSkillItem<PreSkillBaseItem>, &MakeSkillItem<PreSkillBaseItem>, &MakeSkillItem<PreSkillBaseItem>,
-    &MakeSkillItem<PreSkillBaseItem>, &MakeSkillItem<PreSkillBaseItem>, &MakeSkillItem<PreSkillBaseItem>,
-    &MakeSkillItem<PreSkillBaseItem>, &MakeSkillItem<PreSkillBaseItem>, &MakeSkillItem<PreSkillBaseItem>,
-    &MakeSkillItem<PreSkillBaseItem>, &MakeSkillItem<PreSkillBaseItem>, &MakeSkillItem<PreSkillBaseItem>,
-    &MakeSkillItem<PreSkillBaseItem>, &MakeSkillItem<PreSkillBaseItem>, &MakeSkillItem<PreSkillBaseItem>,
-    &MakeSkillItem<PreSkillBaseItem>, &MakeSkillItem<PreSkillBaseItem>,
-}};
 
 }  // namespace
 
 SkillItemMaker SkillItemClassFor(int skillId) {
-  return skillId >= 0 && skillId < kSkillCount ? kSkillClasses[static_cast<std::size_t>(skillId)]
-                                               : &MakeSkillItem<PreSkillBaseItem>;
+  if (SkillItemMaker m = SkillClassOfFirstHalf(skillId)) return m;
+  if (SkillItemMaker m = SkillClassOfSecondHalf(skillId)) return m;
+  return &MakeSkillItem<PreSkillBaseItem>;
 }
 
 PreSkillBaseItem* CreateSkillItem(SkillBase& skill, int index, int count) {

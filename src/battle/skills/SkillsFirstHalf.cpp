@@ -1,0 +1,3 @@
+#include "battle/skills/SkillCatalogue.h"
+
+SkillItemMaker SkillClassOfFirstHalf(int) { return nullptr; }

@@ -1,0 +1,3 @@
+#include "battle/skills/SkillCatalogue.h"
+
+SkillItemMaker SkillClassOfSecondHalf(int) { return nullptr; }
