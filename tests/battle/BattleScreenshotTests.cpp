@@ -125,7 +125,7 @@ TEST_P(BattleScreenshot, TheFirstChoiceTheFightAndTheResultOfLevelOne) {
   Drawing(false);
   ASSERT_TRUE(RunUntil([&] { return gm().gameOverPanel->IsShowing(); }, 1200));
   Drawing(true);
-  Seconds(2.5);  // the result window has grown to its size and the boss's reward toast is gone
+  Seconds(4);  // the result window has grown to its size and the boss's reward toast is gone
   ExpectLooksAsStored("battle_game_over");
 }
 
