@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -99,7 +100,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   c->object_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
-  scene_->updateListDirty_ = scene_->lateListDirty_ = true;
+  scene_->ListForHooks(*this, 0);
+  scene_->ListForHooks(*this, 1);
   ref.Awake();
   if (activeInHierarchy_) ref.OnEnable();
 }
@@ -123,6 +125,7 @@ GameObject& Scene::Create(std::string name, Handle parent) {
   o.scene_ = this;
   o.handle_ = Handle{index, slot.generation};
   o.name_ = std::move(name);
+  o.serial_ = nextSerial_++;
   creationOrder_.push_back(o.handle_);
   ++live_;
   if (GameObject* p = Get(parent)) {
@@ -192,62 +195,119 @@ void Scene::DestroyAll() {
 
 // Only objects with a component that still needs its hooks are walked: after their first
 // frame, most objects of a battle (UI widgets, tiles, pictures) have empty hooks, and walking
-// them all every frame costs more than everything the crowd of monsters does.
-void Scene::RebuildHookList(std::vector<Handle>& list, bool late) {
-  list.clear();
-  for (Handle h : creationOrder_) {
-    GameObject* o = Get(h);
-    if (!o) continue;
-    for (const auto& c : o->components_)
-      if (!c->started_ || !(late ? c->lateUpdateIsEmpty_ : c->updateIsEmpty_)) {
-        list.push_back(h);
-        break;
-      }
+// them all every frame costs more than everything the crowd of monsters does. Lists change by
+// appending (new objects come last in creation order) and by an occasional sweep, never by a
+// walk of the whole scene, so a battle that makes and destroys projectiles all the time does
+// not pay for the objects that sit still.
+void Scene::ListForHooks(GameObject& o, int list) {
+  if (o.inHookList_[list]) return;
+  o.inHookList_[list] = true;
+  std::vector<HookEntry>& l = hookLists_[list];
+  const HookEntry entry{o.serial_, o.handle_};
+  if (l.empty() || l.back().serial < o.serial_) {
+    l.push_back(entry);
+  } else if (walkingHookList_[list]) {
+    hookListLate_[list].push_back(entry);
+  } else {  // an older object that was swept out gets a component again: keep the order
+    auto at = std::lower_bound(l.begin(), l.end(), o.serial_,
+                               [](const HookEntry& e, std::uint64_t s) { return e.serial < s; });
+    l.insert(at, entry);
   }
 }
 
+void Scene::SweepHookList(int list) {
+  std::vector<HookEntry>& l = hookLists_[list];
+  std::erase_if(l, [&](const HookEntry& e) {
+    GameObject* o = GetEvenIfDestroying(e.handle);
+    if (!o || o->serial_ != e.serial) return true;  // gone (its slot may hold a new object)
+    for (const auto& c : o->components_)
+      if (!c->started_ || !(list == 1 ? c->lateUpdateIsEmpty_ : c->updateIsEmpty_)) return false;
+    o->inHookList_[list] = false;
+    return true;
+  });
+  hookListIdle_[list] = 0;
+}
+
 void Scene::RunUpdate() {
-  if (updateListDirty_) {
-    RebuildHookList(updateList_, false);
-    updateListDirty_ = false;
-  }
-  const std::size_t n = updateList_.size();  // objects made during the pass wait a frame
+  std::vector<HookEntry>& l = hookLists_[0];
+  walkingHookList_[0] = true;
+  const std::size_t n = l.size();  // objects made during the pass wait a frame
+  std::size_t idle = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    GameObject* o = Get(updateList_[i]);
-    if (!o || !o->activeInHierarchy_) continue;
+    GameObject* o = Get(l[i].handle);
+    if (!o) {
+      ++idle;
+      continue;
+    }
+    if (!o->activeInHierarchy_) continue;
+    bool busy = false;
     for (std::size_t k = 0; k < o->components_.size(); ++k) {
       Component* c = o->components_[k].get();
       if (!c->started_) {
         c->started_ = true;
         c->Start();
-        updateListDirty_ = lateListDirty_ = true;  // it may turn out to have empty hooks
       }
-      if (o->destroyPending_ || !o->activeInHierarchy_) break;
+      if (o->destroyPending_ || !o->activeInHierarchy_) {
+        busy = true;
+        break;
+      }
       if (c->updateIsEmpty_) continue;
       c->Update();
-      if (c->updateIsEmpty_) updateListDirty_ = true;
-      if (o->destroyPending_ || !o->activeInHierarchy_) break;
+      busy |= !c->updateIsEmpty_;
+      if (o->destroyPending_ || !o->activeInHierarchy_) {
+        busy = true;
+        break;
+      }
     }
+    idle += !busy;
   }
+  walkingHookList_[0] = false;
+  for (const HookEntry& e : std::exchange(hookListLate_[0], {})) {
+    auto at = std::lower_bound(l.begin(), l.end(), e.serial,
+                               [](const HookEntry& x, std::uint64_t s) { return x.serial < s; });
+    l.insert(at, e);
+  }
+  hookListIdle_[0] = idle;
+  if (idle > 16 && idle * 4 > l.size()) SweepHookList(0);
 }
 
 void Scene::RunLateUpdate() {
-  if (lateListDirty_) {
-    RebuildHookList(lateList_, true);
-    lateListDirty_ = false;
-  }
-  const std::size_t n = lateList_.size();
+  std::vector<HookEntry>& l = hookLists_[1];
+  walkingHookList_[1] = true;
+  const std::size_t n = l.size();
+  std::size_t idle = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    GameObject* o = Get(lateList_[i]);
-    if (!o || !o->activeInHierarchy_) continue;
+    GameObject* o = Get(l[i].handle);
+    if (!o) {
+      ++idle;
+      continue;
+    }
+    if (!o->activeInHierarchy_) continue;
+    bool busy = false;
     for (std::size_t k = 0; k < o->components_.size(); ++k) {
       Component* c = o->components_[k].get();
-      if (!c->started_ || c->lateUpdateIsEmpty_) continue;
+      if (!c->started_) {
+        busy = true;  // not started yet: its first LateUpdate comes after its Start
+        continue;
+      }
+      if (c->lateUpdateIsEmpty_) continue;
       c->LateUpdate();
-      if (c->lateUpdateIsEmpty_) lateListDirty_ = true;
-      if (o->destroyPending_ || !o->activeInHierarchy_) break;
+      busy |= !c->lateUpdateIsEmpty_;
+      if (o->destroyPending_ || !o->activeInHierarchy_) {
+        busy = true;
+        break;
+      }
     }
+    idle += !busy;
   }
+  walkingHookList_[1] = false;
+  for (const HookEntry& e : std::exchange(hookListLate_[1], {})) {
+    auto at = std::lower_bound(l.begin(), l.end(), e.serial,
+                               [](const HookEntry& x, std::uint64_t s) { return x.serial < s; });
+    l.insert(at, e);
+  }
+  hookListIdle_[1] = idle;
+  if (idle > 16 && idle * 4 > l.size()) SweepHookList(1);
 }
 
 void Scene::RemoveListener(SceneListener* l) { std::erase(listeners_, l); }

@@ -125,6 +125,8 @@ class GameObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
+  std::uint64_t serial_ = 0;  // creation order
+  bool inHookList_[2] = {false, false};  // listed for Update / LateUpdate
   Transform2D local_;
   mutable Transform2D world_;
   mutable bool worldDirty_ = true;
@@ -194,10 +196,22 @@ class Scene {
   std::vector<std::uint32_t> freeSlots_;
   std::vector<Handle> pendingDestroy_;
   std::vector<Handle> creationOrder_;  // live objects in the order they were made
-  void RebuildHookList(std::vector<Handle>& list, bool late);
-  // Objects (in creation order) with a component whose Update / LateUpdate may do something.
-  std::vector<Handle> updateList_, lateList_;
-  bool updateListDirty_ = true, lateListDirty_ = true;
+  // Objects (in creation order) with a component whose Update (list 0) or LateUpdate (list 1)
+  // may do something. An object joins when a component is added and leaves when its hooks all
+  // turned out empty, in a sweep made only once enough entries are dead weight.
+  struct HookEntry {
+    std::uint64_t serial;
+    Handle handle;
+  };
+  void ListForHooks(GameObject& o, int list);
+  void SweepHookList(int list);
+  std::vector<HookEntry> hookLists_[2];
+  std::size_t hookListIdle_[2] = {0, 0};
+  // Older objects re-listed while a list is being walked wait here, so the walk never sees an
+  // entry twice.
+  std::vector<HookEntry> hookListLate_[2];
+  bool walkingHookList_[2] = {false, false};
+  std::uint64_t nextSerial_ = 1;
   std::vector<SceneListener*> listeners_;
   std::size_t live_ = 0;
 };

@@ -228,3 +228,38 @@ TEST_F(EngineTest, TheOrderOfAFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Objects whose hooks are all empty drop out of the per-frame walk; one that gets a real
+// component again must come back exactly once a frame and in creation order.
+TEST_F(EngineTest, ObjectsWithEmptyHooksLeaveTheWalkAndComeBackInOrder) {
+  std::vector<Handle> still;
+  for (int i = 0; i < 60; ++i) {
+    GameObject& o = e.scene().Create("still" + std::to_string(i));
+    o.AddComponent<engine::Component>();  // empty hooks only
+    still.push_back(o.handle());
+  }
+  GameObject& older = *e.scene().Get(still[10]);
+  GameObject& newer = e.scene().Create("newer");
+  newer.AddComponent<Recorder>(&log, "newer");
+  Frames(3);  // the empty ones are found out and swept
+  log.clear();
+  older.AddComponent<Recorder>(&log, "older");
+  Frames(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"older.Start", "older.Update", "newer.Update", "older.LateUpdate",
+                                           "newer.LateUpdate", "older.Update", "newer.Update",
+                                           "older.LateUpdate", "newer.LateUpdate"}));
+  // Destroyed objects leave no trace in the walk, and their slots' new objects are walked.
+  for (Handle h : still)
+    if (h != older.handle()) e.scene().Destroy(h);
+  Frames(1);
+  GameObject& reused = e.scene().Create("reused");
+  reused.AddComponent<Recorder>(&log, "reused");
+  log.clear();
+  Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"older.Update", "newer.Update", "reused.Start", "reused.Update",
+                                           "older.LateUpdate", "newer.LateUpdate", "reused.LateUpdate"}));
+}
+
+}  // namespace
