@@ -227,6 +227,7 @@ PreMonsterItem* MapController::DoCreateMonster(enMonsterType monsterType, int in
   PreMonsterItem& monster = o.AddComponent<PreMonsterItem>();
   monster.SetData(monsterType, index, sumCount, bigMonsterSpriteIndex);
   monsterItemList.push_back(&monster);
+  Track(&monster, static_cast<int>(monsterItemList.size()) - 1);
   return &monster;
 }
 
@@ -251,6 +252,7 @@ void MapController::DestroyAllMonsters() {
   // Taken out of the list first, so nothing walks a monster that is on its way out.
   std::vector<PreMonsterItem*> going;
   going.swap(monsterItemList);
+  for (PreMonsterItem* m : going) Track(m, -1);
   for (PreMonsterItem* m : going) scene().Destroy(m->owner());
 }
 
@@ -259,9 +261,35 @@ bool MapController::AnyMonsterVisible() const {
                      [](const PreMonsterItem* m) { return m->isBecameVisible; });
 }
 
+void MapController::Track(PreMonsterItem* monster, int place) {
+  const std::uint32_t slot = monster->owner().index;
+  if (slot >= placeBySlot_.size()) placeBySlot_.resize(slot + 1, -1);
+  placeBySlot_[slot] = place;
+}
+
 void MapController::RemoveMonster(PreMonsterItem* monster) {
-  auto it = std::find(monsterItemList.begin(), monsterItemList.end(), monster);
-  if (it != monsterItemList.end()) monsterItemList.erase(it);
+  const std::uint32_t slot = monster->owner().index;
+  if (slot >= placeBySlot_.size()) return;
+  const int place = placeBySlot_[slot];
+  if (place < 0 || place >= static_cast<int>(monsterItemList.size()) || monsterItemList[place] != monster) return;
+  PreMonsterItem* last = monsterItemList.back();
+  monsterItemList[place] = last;
+  Track(last, place);
+  monsterItemList.pop_back();
+  Track(monster, -1);
+}
+
+PreMonsterItem* MapController::MonsterOf(engine::Handle h) const {
+  auto at = [&](engine::Handle x) -> PreMonsterItem* {
+    if (x.index >= placeBySlot_.size()) return nullptr;
+    const int place = placeBySlot_[x.index];
+    if (place < 0 || place >= static_cast<int>(monsterItemList.size())) return nullptr;
+    PreMonsterItem* m = monsterItemList[place];
+    return m->owner() == x ? m : nullptr;  // the same slot may hold a newer object
+  };
+  if (PreMonsterItem* m = at(h)) return m;
+  if (const engine::GameObject* o = scene().Get(h)) return at(o->parent());
+  return nullptr;
 }
 
 void MapController::OnDestroy() {

@@ -30,9 +30,14 @@ class MapController : public engine::Component {
 
   // [SECTION] State
   std::vector<engine::Handle> mapGoList;  // row-major, row 0 at the top
-  // Every living monster of the battle, in creation order. Monsters remove themselves when
-  // they die; the game manager empties it at game over.
+  // Every living monster of the battle. Monsters remove themselves when they die (the last
+  // one takes the place of the one that went, so a death costs the same in a crowd of 20,000
+  // as of 20: the order is creation order only until the first death); the game manager
+  // empties it at game over.
   std::vector<PreMonsterItem*> monsterItemList;
+  // The living monster whose object (or whose collider's parent object) is `h`, or null:
+  // found without a search of the components.
+  PreMonsterItem* MonsterOf(engine::Handle h) const;
 
   void DoGameStart();
   void DoRoundStart();
@@ -55,6 +60,9 @@ class MapController : public engine::Component {
 
  private:
   engine::Task CreateMonsterIe();
+  // By the slot of the monster's object handle: its place in monsterItemList.
+  std::vector<int> placeBySlot_;
+  void Track(PreMonsterItem* monster, int place);
   // The loop table of the current round, or null when the tables have no such round.
   const GameLevelRoundData* CurrentRoundTable() const;
   engine::GameObject& MakeTile(int index);

@@ -1,4 +1,5 @@
 #include "battle/PreSkillBaseItem.h"
+#include "battle/MapController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +77,12 @@ const SkillLevelData& PreSkillBaseItem::LevelData() const { return skillBase->Ge
 const SkillData& PreSkillBaseItem::Data() const { return skillBase->GetSkillData(); }
 
 PreMonsterItem* PreSkillBaseItem::MonsterOf(const engine::Scene& scene, engine::Handle h) {
+  // The arena's own index first: a component search per candidate is most of a crowded
+  // frame's targeting.
+  if (GameManager* gm = GameManager::gameManagerInsta; gm && gm->mapController) {
+    if (!scene.Get(h)) return nullptr;
+    return gm->mapController->MonsterOf(h);
+  }
   engine::GameObject* o = scene.Get(h);
   if (!o) return nullptr;
   if (auto* m = o->GetComponent<PreMonsterItem>()) return m;

@@ -6,6 +6,7 @@
 
 #include "battle/BattleWorld.h"
 #include "battle/GameManager.h"
+#include "battle/MapController.h"
 #include "battle/Pickups.h"
 #include "battle/PlayerController.h"
 #include "battle/PreMonsterItem.h"
@@ -287,7 +288,10 @@ Vec2 BattleBot::ComputeSteering() {
 }
 
 PreMonsterItem* BattleBot::MonsterOf(const engine::GameObject& o) const {
-  // The trigger sits on the monster's object or on a child of it.
+  // The trigger sits on the monster's object or on a child of it; the arena's index finds it
+  // without a component search.
+  if (GameManager* gm = GameManager::gameManagerInsta; gm && gm->mapController)
+    return gm->mapController->MonsterOf(o.handle());
   if (auto* m = o.GetComponent<PreMonsterItem>()) return m;
   if (const engine::GameObject* parent = scene().Get(o.parent())) return parent->GetComponent<PreMonsterItem>();
   return nullptr;
