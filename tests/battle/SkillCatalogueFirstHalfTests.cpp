@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <deque>
 #include <set>
 #include <string>
 #include <typeindex>
@@ -115,10 +116,13 @@ TEST_F(SkillCatalogueFirstHalfTest, EveryIdOfTheFirstHalfMakesItsOwnClass) {
       typeid(Skill9_PreRanShaoDanItem),
   };
   std::set<std::type_index> seen;
+  // The owners outlive their projectiles, as the battle's skills do: a projectile's clean-up at
+  // the end of the frame still reads its skill.
+  std::deque<SkillBase> owners;
   for (int id = 0; id < 10; ++id) {
     SCOPED_TRACE("skill " + std::to_string(id));
     // The projectile the launch makes, as the launch makes it.
-    SkillBase skill(id);
+    SkillBase& skill = owners.emplace_back(id);
     PreSkillBaseItem* item = CreateSkillItem(skill, 0, 1);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(std::type_index(typeid(*item)), expected[id]);

@@ -349,9 +349,11 @@ TEST_F(SkillRuntimeTest, MoveToTargetLandsOnItsMonsterAndHitsAtOnce) {
   PreMonsterItem& beside = Monster({2.0f, 1.5f});
   PreMonsterItem& away = Monster({-2, -3});
   Frames(1);
-  SkillBase& skill = Own(12, enSkillMoveType::MoveToTarget, enSkillAttackType::MultMonster,
+  // The darts' class only faces and sounds, so the shared hit shows as it is (the thunder's own
+  // class stays on its monster to stun it).
+  SkillBase& skill = Own(10, enSkillMoveType::MoveToTarget, enSkillAttackType::MultMonster,
                          enSkillMoveAfterAttack::StopMove);
-  Row(12).maxAttackCount(2);
+  Row(10).maxAttackCount(2);
   skill.StartSkill();
   // The area hit reached both monsters within the radius and used up the hits.
   EXPECT_EQ(Taken(target), 10);
