@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/BattleWorld.h"
+#include "battle/BossSkills.h"
 #include "battle/GameManager.h"
 #include "battle/MapController.h"
 #include "battle/Pickups.h"
@@ -139,7 +140,7 @@ void PreMonsterItem::SetData(enMonsterType type, int index, int sumCount, int bi
     if (monsterHpSliderItem) hpBarObject_ = monsterHpSliderItem->owner();
   }
   if (type == enMonsterType::BigBoss) {
-    if (startBossSkillHook) startBossSkillHook(*this);
+    BossSkillCaster::StartBossSkill(*this);
     if (hud) hud->ShowBossJingBao();
   }
 }

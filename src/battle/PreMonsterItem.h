@@ -38,6 +38,7 @@ class PreMonsterItem : public engine::Component, public engine::TriggerListener,
   // Projectiles (their objects) that picked this monster as target.
   std::vector<engine::Handle> beLockedSkillBaseItemList;
   enMonsterType monsterType = enMonsterType::SmallMonster;
+  // The big boss's bullets (BossSkills.h); they go with the boss.
   std::vector<engine::Handle> bossSkillGoList;
   float decelerateRate = 0;
   int decelerateId = 0;
@@ -66,9 +67,6 @@ class PreMonsterItem : public engine::Component, public engine::TriggerListener,
   // How many times the attack the next contact hit deals (1, 2, 4 ... while touching).
   std::int64_t contactDamageRate() const { return contactRate_; }
 
-  // [SECTION] Boss skills (the big boss's bullet patterns; the full set comes later)
-  static inline std::function<void(PreMonsterItem&)> startBossSkillHook;
-
   void OnBecameVisible() override;
   void OnBecameInvisible() override;
   void OnTriggerEnter(const engine::TriggerContact& c) override;
@@ -84,7 +82,7 @@ class PreMonsterItem : public engine::Component, public engine::TriggerListener,
   // The HP bar while its object lives (the HUD may take it down before the monster goes).
   PreMonsterHpSliderItem* HpBar() const;
   engine::Handle hpBarObject_;
-  engine::TaskId attackTask_, pushTask_, bossSkillTask_;
+  engine::TaskId attackTask_, pushTask_;
   std::int64_t contactRate_ = 1;
 };
 
