@@ -309,7 +309,11 @@ class UIRectMask : public UIBehaviour {
 class UIPanel : public UIBehaviour {
  public:
   bool modal = false;
+  // Escape, Android back and pad B call the topmost panel's onBack; the pad's Start button
+  // calls the topmost panel's onMenu (a battle's pause). A modal panel without the action
+  // keeps the button to itself.
   std::function<void()> onBack;
+  std::function<void()> onMenu;
   // The element the focus goes to when it enters the panel (a path below the panel).
   std::string defaultFocus;
 

@@ -81,8 +81,7 @@ void UISystem::RunStage(Stage stage) {
     UpdateLayout();
     ProcessInput(engine_.time().unscaledDeltaTime);
   } else if (stage == Stage::Draw && drawEnabled) {
-    UpdateLayout();
-    Draw();
+    Draw();  // lays every canvas out again as it draws it: game code ran since the input stage
   }
 }
 
@@ -251,6 +250,8 @@ void UISystem::HandlePointerEvent(const PointerEvent& pe) {
         focused_ = {};
         focusVisible_ = false;
       }
+      RecordFocus();
+      keysInUse_ = false;
       if (st.press) st.press->OnPointerDown(e);
       changed_ = true;
       break;
@@ -268,6 +269,7 @@ void UISystem::HandlePointerEvent(const PointerEvent& pe) {
           if (sel && sel->navigable && sel->IsInteractable() && !editing_ && hovered_ != focused_) {
             focused_ = hovered_;
             focusVisible_ = false;
+            RecordFocus();
           }
         }
         pointers_.erase(pe.pointerId);
@@ -327,6 +329,7 @@ void UISystem::HandlePointerEvent(const PointerEvent& pe) {
 
 void UISystem::ProcessInput(float dt) {
   BuildNodes();
+  SyncModalPanels();
   changed_ = false;
   if (input_) {
     for (const PointerEvent& pe : input_->PointerEvents()) {
@@ -334,6 +337,7 @@ void UISystem::ProcessInput(float dt) {
         // A handler changed the UI (a panel opened): later events see the new one.
         UpdateLayout();
         BuildNodes();
+        SyncModalPanels();
         changed_ = false;
       }
       HandlePointerEvent(pe);
@@ -342,6 +346,7 @@ void UISystem::ProcessInput(float dt) {
   if (changed_) {
     UpdateLayout();
     BuildNodes();
+    SyncModalPanels();
     changed_ = false;
   }
   ValidateFocus();
@@ -349,6 +354,7 @@ void UISystem::ProcessInput(float dt) {
   if (changed_) {
     UpdateLayout();
     BuildNodes();
+    SyncModalPanels();
     changed_ = false;
   }
   for (const Node& n : nodes_)
@@ -371,7 +377,9 @@ UIPanel* UISystem::TopmostModalPanel() {
   return nullptr;
 }
 
-std::vector<UISelectable*> UISystem::FocusCandidates() {
+std::vector<UISelectable*> UISystem::FocusCandidates() { return Focusables(false); }
+
+std::vector<UISelectable*> UISystem::Focusables(bool evenEmpty) {
   std::size_t begin = 0, end = nodes_.size();
   for (std::size_t i = nodes_.size(); i-- > 0;)
     if (const UIPanel* p = nodes_[i].rt->panel(); p && p->modal && nodes_[i].blocks) {
@@ -385,7 +393,7 @@ std::vector<UISelectable*> UISystem::FocusCandidates() {
     UISelectable* s = n.rt->selectable();
     if (!s || !s->navigable || !n.interactable || !n.blocks || !s->IsInteractable()) continue;
     const RectF r = n.rt->ComputedScreenRect();
-    if (r.w <= 0 || r.h <= 0) continue;
+    if (!evenEmpty && (r.w <= 0 || r.h <= 0)) continue;
     // Hidden by a scroll view's edge: still reachable, the view scrolls to it.
     out.push_back(s);
   }
@@ -412,6 +420,7 @@ void UISystem::SetFocus(Handle h, bool visible) {
       if (auto* field = f->GetComponent<UIInputField>()) field->EndEdit();
   focused_ = h;
   focusVisible_ = visible && !h.IsNull();
+  RecordFocus();
   if (!visible) return;
   // Bring the focused widget into view inside the scroll views around it.
   GameObject* o = scene().Get(h);
@@ -423,15 +432,103 @@ void UISystem::SetFocus(Handle h, bool visible) {
 
 void UISystem::ClearFocus() { SetFocus({}, false); }
 
+void UISystem::RecordFocus() {
+  if (!focusHistory_.empty() && focusHistory_.back() == focused_) return;
+  focusHistory_.push_back(focused_);
+  constexpr std::size_t kKept = 32;  // far more than windows ever stack up
+  if (focusHistory_.size() > kKept) focusHistory_.erase(focusHistory_.begin());
+}
+
+Handle UISystem::FocusBefore(const GameObject& panel) const {
+  // The newest focus that was not one of the panel's own widgets: what had the focus when
+  // the panel's code moved it inside. A widget gone since counts as outside (it is no help).
+  for (auto it = focusHistory_.rbegin(); it != focusHistory_.rend(); ++it) {
+    bool inside = false;
+    for (const GameObject* o = scene().Get(*it); o && !inside; o = scene().Get(o->parent())) inside = o == &panel;
+    if (!inside) return *it;
+  }
+  return {};
+}
+
+bool UISystem::IsCandidate(Handle h, const std::vector<UISelectable*>& cands) const {
+  const GameObject* o = scene().Get(h);
+  if (!o) return false;
+  return std::any_of(cands.begin(), cands.end(), [o](const UISelectable* c) { return &c->gameObject() == o; });
+}
+
+UISelectable* UISystem::NearestCandidate(Vec2 point, const std::vector<UISelectable*>& cands) const {
+  UISelectable* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (UISelectable* c : cands) {
+    const float d = (Center(c->rectTransform().ComputedScreenRect()) - point).LengthSquared();
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = c;
+    }
+  }
+  return best;
+}
+
+void UISystem::SyncModalPanels() {
+  std::vector<Handle> shown;  // bottom to top
+  for (const Node& n : nodes_)
+    if (const UIPanel* p = n.rt->panel(); p && p->modal && n.blocks) shown.push_back(p->owner());
+  if (shown.empty() && modalPanels_.empty()) return;
+  auto isShown = [&](Handle h) { return std::find(shown.begin(), shown.end(), h) != shown.end(); };
+
+  // Windows that closed hand the focus back to what had it when the lowest of them opened.
+  bool closed = false;
+  Handle restore;
+  while (!modalPanels_.empty() && !isShown(modalPanels_.back().panel)) {
+    closed = true;
+    restore = modalPanels_.back().restore;
+    modalPanels_.pop_back();
+  }
+  std::erase_if(modalPanels_, [&](const ModalFocus& m) { return !isShown(m.panel); });
+
+  bool opened = false;
+  if (!shown.empty() && (modalPanels_.empty() || modalPanels_.back().panel != shown.back())) {
+    const Handle top = shown.back();
+    std::erase_if(modalPanels_, [&](const ModalFocus& m) { return m.panel == top; });  // raised again
+    const GameObject* panel = scene().Get(top);
+    modalPanels_.push_back({top, panel ? FocusBefore(*panel) : Handle{}});
+    opened = true;
+  }
+  if (!closed && !opened) return;
+
+  // Widgets of a window still growing open count: the window's choice is kept for when it
+  // has its size.
+  const std::vector<UISelectable*> cands = Focusables(true);
+  // A player on keys or the pad sees the frame at once where the focus lands.
+  const bool visible = focusVisible_ || keysInUse_;
+  if (closed && !IsCandidate(focused_, cands) && IsCandidate(restore, cands)) SetFocus(restore, visible);
+  if (opened) {
+    // The new window's code may have chosen its widget; otherwise its default one.
+    if (IsCandidate(focused_, cands))
+      focusVisible_ = visible;
+    else if (UISelectable* d = DefaultFocus(cands))
+      SetFocus(d->owner(), visible);
+  }
+}
+
 void UISystem::ValidateFocus() {
   if (!focused_) return;
-  UISelectable* cur = FocusedSelectable();
-  const std::vector<UISelectable*> cands = FocusCandidates();
-  if (cur && std::find(cands.begin(), cands.end(), cur) != cands.end()) return;
-  // The focus went away or a modal panel came over it: keys and pad go on inside the panel.
-  const bool visible = focusVisible_;
-  UISelectable* next = visible ? DefaultFocus(cands) : nullptr;
-  SetFocus(next ? next->owner() : Handle{}, visible && next);
+  // A widget scaled to nothing for a moment (a window popping open) keeps the focus.
+  const std::vector<UISelectable*> cands = Focusables(true);
+  if (IsCandidate(focused_, cands)) return;
+  // The focus went away (its widget hid or was destroyed) or a modal panel came over it:
+  // inside a modal panel keys and pad go on from its default widget; on a plain screen
+  // that is being navigated, from the widget nearest to where the focus was. While the
+  // arrows steer instead, nothing takes the focus: no frame lingers over the battle.
+  if (TopmostModalPanel()) {
+    UISelectable* next = DefaultFocus(cands);
+    SetFocus(next ? next->owner() : Handle{}, next && (focusVisible_ || keysInUse_));
+  } else if (navigationEnabled && focusVisible_) {
+    UISelectable* next = NearestCandidate(Center(focusRect_), FocusCandidates());
+    SetFocus(next ? next->owner() : Handle{}, next != nullptr);
+  } else {
+    ClearFocus();
+  }
 }
 
 void UISystem::Navigate(Vec2 dir) {
@@ -446,23 +543,49 @@ void UISystem::Navigate(Vec2 dir) {
   }
   const RectF from = cur->rectTransform().ComputedScreenRect();
   const Vec2 c = Center(from);
-  // From the edge of the current widget in the pressed direction, the nearest widget ahead,
-  // preferring ones straight ahead over ones off to the side.
-  const Vec2 origin{c.x + dir.x * from.w * 0.5f, c.y + dir.y * from.h * 0.5f};
-  UISelectable* best = nullptr;
-  float bestScore = 0;
+  // The nearest widget ahead, its centre past the current one's in the pressed direction.
+  // First choice are the widgets in line (overlapping the current one across the move) and
+  // those wholly past its edge; a widget only partly ahead and off to the side is taken when
+  // there is nothing else. Among them the score is the gap from the current widget's edge to
+  // the other's near edge plus twice how far it sits off to the side: the next row down is
+  // the widget just below, even when a farther one lines up with the centre, and one straight
+  // ahead beats one as near off to the side. Ties go to the nearer centre.
+  // Moves stay on the current widget's panel while it has one that way: a window over the
+  // HUD is walked through before the focus steps out to the HUD's buttons around it.
+  const bool horizontal = dir.x != 0;
+  const float sign = horizontal ? dir.x : dir.y;
+  auto lo = [&](const RectF& r, bool alongMove) { return alongMove == horizontal ? r.x : r.y; };
+  auto hi = [&](const RectF& r, bool alongMove) { return alongMove == horizontal ? r.x + r.w : r.y + r.h; };
+  const UIPanel* home = PanelOf(*cur);
+  struct Best {
+    UISelectable* s = nullptr;
+    int tier = 0;
+    float score = 0, distance = 0;
+    void Offer(UISelectable* c, int t, float sc, float d) {
+      if (!s || t < tier || (t == tier && (sc < score || (sc == score && d < distance)))) *this = {c, t, sc, d};
+    }
+  } best, bestAtHome;
   for (UISelectable* s : cands) {
     if (s == cur) continue;
-    const Vec2 v = Center(s->rectTransform().ComputedScreenRect()) - origin;
-    const float dot = Vec2::Dot(v, dir);
-    if (dot <= 0) continue;
-    const float score = dot / std::max(v.LengthSquared(), 1e-6f);
-    if (score > bestScore) {
-      bestScore = score;
-      best = s;
-    }
+    const RectF r = s->rectTransform().ComputedScreenRect();
+    const Vec2 v = Center(r) - c;
+    if (Vec2::Dot(v, dir) <= 0) continue;
+    const float gap = sign > 0 ? lo(r, true) - hi(from, true) : lo(from, true) - hi(r, true);
+    const float side = std::max({0.0f, lo(r, false) - hi(from, false), lo(from, false) - hi(r, false)});
+    const bool inLine = std::min(hi(r, false), hi(from, false)) > std::max(lo(r, false), lo(from, false));
+    const int tier = inLine || gap >= 0 ? 0 : 1;
+    const float sc = std::max(0.0f, gap) + 2 * side, d = v.LengthSquared();
+    best.Offer(s, tier, sc, d);
+    if (home && PanelOf(*s) == home) bestAtHome.Offer(s, tier, sc, d);
   }
-  if (best) SetFocus(best->owner(), true);
+  UISelectable* next = bestAtHome.s ? bestAtHome.s : best.s;
+  if (next) SetFocus(next->owner(), true);
+}
+
+const UIPanel* UISystem::PanelOf(const UISelectable& s) const {
+  for (const RectTransform* at = &s.rectTransform(); at; at = at->parentRect())
+    if (const UIPanel* p = at->panel()) return p;
+  return nullptr;
 }
 
 void UISystem::TabFocus(bool backwards) {
@@ -478,6 +601,21 @@ void UISystem::TabFocus(bool backwards) {
     next = backwards ? (i + cands.size() - 1) % cands.size() : (i + 1) % cands.size();
   }
   SetFocus(cands[next]->owner(), true);
+}
+
+bool UISystem::Menu() {
+  for (std::size_t i = nodes_.size(); i-- > 0;) {
+    const UIPanel* p = nodes_[i].rt->panel();
+    if (!p) continue;
+    if (p->onMenu) {
+      const std::function<void()> cb = p->onMenu;  // it may hide or destroy its panel
+      cb();
+      changed_ = true;
+      return true;
+    }
+    if (p->modal) return false;
+  }
+  return false;
 }
 
 bool UISystem::Back() {
@@ -499,6 +637,13 @@ void UISystem::ProcessNavigation(float dt) {
   if (!input_) return;
   const Input& in = *input_;
   const bool shift = in.KeyHeld(Key::Shift);
+  // Any key or pad button the screens answer to: the player is on keys now.
+  for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right, Key::W, Key::A, Key::S, Key::D, Key::Tab, Key::Enter,
+                Key::Space, Key::Escape})
+    if (in.KeyPressed(k)) keysInUse_ = true;
+  for (int b = 0; b < static_cast<int>(PadButton::Count); ++b)
+    if (in.PadPressed(static_cast<PadButton>(b))) keysInUse_ = true;
+  if (std::fabs(in.LeftStick().x) > 0.5f || std::fabs(in.LeftStick().y) > 0.5f) keysInUse_ = true;
 
   if (editing_ && !HandlerAlive(editing_)) {
     editing_ = {};
@@ -556,13 +701,16 @@ void UISystem::ProcessNavigation(float dt) {
   }
   if (in.KeyPressed(Key::Tab)) TabFocus(shift);
 
-  if (in.KeyPressed(Key::Enter) || in.KeyPressed(Key::Space) || in.PadPressed(PadButton::A)) {
+  // Pressing and backing out take a fresh press, never a key repeat: a held Enter must not
+  // walk on through every window it opens (the result, then the start screen's first level).
+  if (in.KeyWentDown(Key::Enter) || in.KeyWentDown(Key::Space) || in.PadPressed(PadButton::A)) {
     if (UISelectable* s = FocusedSelectable(); s && s->IsInteractable()) {
       s->OnSubmit();
       changed_ = true;
     }
   }
-  if (in.KeyPressed(Key::Escape) || in.PadPressed(PadButton::B)) Back();
+  if (in.KeyWentDown(Key::Escape) || in.PadPressed(PadButton::B)) Back();
+  if (in.PadPressed(PadButton::Start)) Menu();
 }
 
 void UISystem::UpdateStates() {
@@ -582,6 +730,7 @@ void UISystem::UpdateStates() {
     }
     s->SetState(state);
     s->RefreshLook();
+    if (h == focused_) focusRect_ = n.rt->ComputedScreenRect();
   }
 }
 
@@ -593,6 +742,7 @@ void UISystem::NotifyEditing(UIInputField* field, bool editing) {
         if (auto* other = f->GetComponent<UIInputField>()) other->EndEdit();
     editing_ = h;
     focused_ = h;
+    RecordFocus();
     if (input_) input_->StartTextInput(field->rectTransform().screenRect());
   } else if (editing_ == h) {
     editing_ = {};
@@ -602,9 +752,21 @@ void UISystem::NotifyEditing(UIInputField* field, bool editing) {
 
 // [SECTION] Drawing
 
+// Laying out and drawing are one walk of the tree: with thousands of elements up (a battle's
+// damage numbers), a second walk costs about as much as everything else the UI does in a frame.
+// Each element is laid out just before it is drawn, in the same order the layout pass takes,
+// so what is drawn is what UpdateLayout would have computed; subtrees that draw nothing are
+// still laid out, so every rectangle is this frame's.
 void UISystem::Draw() {
-  if (!renderer_) return;
-  for (RectTransform* rt : SortedCanvases()) DrawNode(*rt, kNoClip, 1);
+  if (!renderer_) {
+    UpdateLayout();
+    return;
+  }
+  const Vec2 screen = screenSize();
+  for (RectTransform* rt : SortedCanvases()) {
+    LayoutRoot(*rt, screen);
+    DrawNode(*rt, kNoClip, 1);
+  }
   renderer_->SetClip({});
   DrawFocusFrame();
 }
@@ -617,11 +779,16 @@ RectI ToRectI(RectF r) {
 }
 }  // namespace
 
+// `rt` was laid out just before; its children are laid out here, each before it is drawn.
 void UISystem::DrawNode(RectTransform& rt, RectF clip, float alpha) {
   GameObject& o = rt.gameObject();
   if (!o.activeInHierarchy()) return;
   if (const UICanvasGroup* g = rt.canvasGroup()) alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
-  if (alpha <= 0) return;
+  if (alpha <= 0) {
+    LayoutSubtree(rt);
+    return;
+  }
+  if (UILayoutGroup* group = rt.layoutGroup()) group->Arrange();
   const RectTransform::Computed& c = rt.computed();
   const DrawContext ctx{*renderer_, textCache_, rt, rt.ComputedScreenRect(), c.pixelScale, c.scale, alpha, clip,
                         realTime()};
@@ -629,14 +796,20 @@ void UISystem::DrawNode(RectTransform& rt, RectF clip, float alpha) {
   RectF childClip = clip;
   if (rt.mask()) {
     childClip = HasClip(clip) ? Intersect(clip, ctx.screenRect) : ctx.screenRect;
-    if (childClip.w <= 0 || childClip.h <= 0) return;  // nothing of the children can show
+    if (childClip.w <= 0 || childClip.h <= 0) {  // nothing of the children can show
+      LayoutSubtree(rt);
+      return;
+    }
     renderer_->SetClip(ToRectI(childClip));
   }
+  Scene& s = scene();
   for (Handle h : o.children()) {
-    GameObject* child = scene().Get(h);
-    if (!child) continue;
+    GameObject* child = s.Get(h);
+    if (!child || !child->activeInHierarchy()) continue;
     RectTransform* crt = RectOf(*child);
-    if (crt && !crt->ownCanvas()) DrawNode(*crt, childClip, alpha);
+    if (!crt || crt->ownCanvas()) continue;
+    LayoutChild(*crt, rt);
+    DrawNode(*crt, childClip, alpha);
   }
   if (UISelectable* s = rt.selectable()) s->DrawOverlay(ctx);
   if (rt.mask()) renderer_->SetClip(HasClip(clip) ? ToRectI(clip) : RectI{});

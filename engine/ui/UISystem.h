@@ -84,11 +84,17 @@ class UISystem : public EngineSystem {
   Handle focused() const { return focused_; }
   // Whether the focus frame shows: after keyboard or pad navigation, not after pointer use.
   bool focusVisible() const { return focusVisible_; }
+  // Whether the player's last input was the keyboard or a pad rather than a press of the
+  // pointer. A window that opens then shows the frame on its first widget at once, so the
+  // first arrow already moves; a pointer user sees no frame until they press a key.
+  bool keysInUse() const { return keysInUse_; }
   void SetFocus(Handle selectable, bool visible = true);
   void ClearFocus();
   // The topmost shown modal panel, or null.
   UIPanel* TopmostModalPanel();
   // The focusable widgets in Tab order: the topmost modal panel's, or all when none is shown.
+  // When a modal panel opens, the focus goes to the widget its code chose or to its
+  // defaultFocus; when it closes, the focus goes back to what had it when the panel opened.
   std::vector<UISelectable*> FocusCandidates();
   Color focusColor{255, 200, 40, 255};
   float focusThickness = 6;  // canvas units
@@ -157,6 +163,16 @@ class UISystem : public EngineSystem {
   void Navigate(Vec2 direction);
   void TabFocus(bool backwards);
   bool Back();
+  bool Menu();
+  void SyncModalPanels();
+  void RecordFocus();
+  Handle FocusBefore(const GameObject& panel) const;
+  // FocusCandidates, with widgets that have no size on screen at the moment when asked.
+  std::vector<UISelectable*> Focusables(bool evenEmpty);
+  bool IsCandidate(Handle h, const std::vector<UISelectable*>& candidates) const;
+  UISelectable* NearestCandidate(Vec2 point, const std::vector<UISelectable*>& candidates) const;
+  // The nearest panel at or above the widget (its window or screen), or null.
+  const UIPanel* PanelOf(const UISelectable& s) const;
   void UpdateStates();
   void DrawNode(RectTransform& rt, RectF clip, float alpha);
   void DrawFocusFrame();
@@ -174,6 +190,14 @@ class UISystem : public EngineSystem {
   Handle hovered_;
   Handle focused_;
   bool focusVisible_ = false;
+  bool keysInUse_ = false;
+  RectF focusRect_;  // where the focused widget was at the last input stage (screen)
+  // The modal panels shown, bottom to top, with the focus each hands back when it closes.
+  struct ModalFocus {
+    Handle panel, restore;
+  };
+  std::vector<ModalFocus> modalPanels_;
+  std::vector<Handle> focusHistory_;  // the latest focus changes, the newest last
   Handle editing_;
   Vec2 heldDirection_;
   float heldTime_ = 0, nextRepeat_ = 0;

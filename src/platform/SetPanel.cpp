@@ -73,13 +73,15 @@ SetPanel* SetPanel::Create(engine::ui::UISystem& ui, engine::Handle canvasParent
                           {"OnPlayButtonClick", [p = &panel](int) { p->OnPlayButtonClick(); }},
                           {"OnBkClick", [p = &panel](int) { p->OnBkClick(); }}});
   if (auto* modal = root->GetComponent<UIPanel>()) {
-    // The pause screen has no outside tap that closes it: back means Continue there.
+    // The pause screen has no outside tap that closes it: back means Continue there. The
+    // pad's Start, which opens the pause, closes either form the same way.
     modal->onBack = [p = &panel] {
       if (p->isGameOpen)
         p->OnPlayButtonClick();
       else
         p->OnBkClick();
     };
+    modal->onMenu = modal->onBack;
   }
   root->SetActive(false);
   if (!complete || !unbound.empty()) {
@@ -106,6 +108,8 @@ void SetPanel::ShowPanel(bool open) {
     languageRow->SetActive(false);
     playButton->SetActive(true);
     box->sizeDelta.y = kPauseBoxHeight;
+    // Keys and the pad start on Continue: Enter or A goes straight back to the fight.
+    if (ui_) ui_->SetFocus(playButton->handle(), ui_->keysInUse());
   } else {
     titleText->text = Localization_Text::YouXiSheZhiText();
     languageRow->SetActive(true);

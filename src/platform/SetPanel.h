@@ -4,7 +4,9 @@
 // sits at the bottom. Built from assets/ui/settings/set_panel.json.
 //
 // Back (Escape, Android back, pad B) is a tap outside the box: it closes the settings, while
-// the pause screen stays until Continue, which back also presses there.
+// the pause screen stays until Continue, which back also presses there. The pad's Start works
+// like back. Keys and the pad start on Continue in the pause, on the first toggle in the
+// settings.
 #pragma once
 
 #include <array>

@@ -166,18 +166,30 @@ TEST_F(DialogsTest, BackgroundAndEscapeClose) {
 
 TEST_F(DialogsTest, KeyboardFocusStartsOnTheRightButtonAndStaysInTheBox) {
   struct Case {
-    std::vector<engine::Key> keys;  // before Enter; the first arrow only shows where the focus is
+    bool onKeys;  // the player's last input before the box opened: keys, or a tap
+    std::vector<engine::Key> keys;  // before Enter
     int pressed;
   };
-  const Case cases[] = {{{}, 1},
-                        {{engine::Key::Left}, 1},
-                        {{engine::Key::Left, engine::Key::Left}, 0},
-                        {{engine::Key::Left, engine::Key::Left, engine::Key::Left}, 0},  // no way out of the box
-                        {{engine::Key::Left, engine::Key::Left, engine::Key::Right}, 1}};
+  const Case cases[] = {{false, {}, 1},
+                        // After a tap the frame is hidden: the first arrow only shows it.
+                        {false, {engine::Key::Left}, 1},
+                        {false, {engine::Key::Left, engine::Key::Left}, 0},
+                        {false, {engine::Key::Left, engine::Key::Left, engine::Key::Left}, 0},  // no way out of the box
+                        {false, {engine::Key::Left, engine::Key::Left, engine::Key::Right}, 1},
+                        // On keys the frame shows at once: the first arrow moves.
+                        {true, {}, 1},
+                        {true, {engine::Key::Left}, 0},
+                        {true, {engine::Key::Left, engine::Key::Right}, 1}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.onKeys ? "keys, " : "tap, ") << c.keys.size() << " arrow(s)");
+    if (c.onKeys)
+      Key(engine::Key::Tab);
+    else
+      ClickAt({20, 20});
     std::vector<int> calls;
     Dialogs::ShowSelect({"Cover?", {"Cancel", "Cover"}, [&](int i) { calls.push_back(i); }, false});
     Frames(1);
+    EXPECT_EQ(ui->focusVisible(), c.onKeys);
     for (engine::Key k : c.keys) Key(k);
     Key(engine::Key::Enter);
     EXPECT_EQ(calls, std::vector<int>{c.pressed});

@@ -156,7 +156,7 @@ void GameOverPanel::ShowPanel(std::vector<EquipmentPtr> newEquipmentList, int eq
     engine().StartTask(owner(), ShowTuJianIe(tuJianBuWeiId));
   }
   engine().StartTask(owner(), OpenIe());
-  if (ui_) ui_->SetFocus(engine::ui::Find(gameObject(), "Box/CloseButton")->handle(), false);
+  if (ui_) ui_->SetFocus(engine::ui::Find(gameObject(), "Box/CloseButton")->handle(), ui_->keysInUse());
 }
 
 void GameOverPanel::RefreshDamages() {

@@ -153,7 +153,12 @@ GamePanel* GamePanel::Create(ui::UISystem& uiSystem, engine::Handle canvasParent
                              {"OnPauseButtonClick", [self](int) { self->OnPauseButtonClick(); }},
                              {"OnBackButtonClick", [self](int) { self->OnBackButtonClick(); }},
                          });
-  if (auto* panel = root->GetComponent<ui::UIPanel>()) panel->onBack = [self] { self->OnBackButtonClick(); };
+  // Escape, pad B and pad Start pause the battle: a key that quits at once is too easy to hit
+  // in a fight. The quit button stays a focusable widget of the HUD (Tab reaches it).
+  if (auto* panel = root->GetComponent<ui::UIPanel>()) {
+    panel->onBack = [self] { self->OnPauseButtonClick(); };
+    panel->onMenu = [self] { self->OnPauseButtonClick(); };
+  }
 
   GameCore::refreshCoinTextHook = [self] { self->RefreshPlayerCoin(); };
   coinHookOwner = self;
@@ -443,8 +448,13 @@ engine::Task GamePanel::MonsterChaseIe() {
     const float dt = engine().time().deltaTime;
     // By index: a chase step never removes a monster, but the list may grow meanwhile.
     auto& monsters = gm->mapController->monsterItemList;
-    for (std::size_t i = 0; i < monsters.size(); ++i)
+    for (std::size_t i = 0; i < monsters.size(); ++i) {
+      // A crowd is scattered over memory: each monster is asked for a few steps ahead, its
+      // object and picture a little later, so their misses overlap.
+      if (i + 8 < monsters.size() && monsters[i + 8]) monsters[i + 8]->PrefetchForChase();
+      if (i + 4 < monsters.size() && monsters[i + 4]) monsters[i + 4]->PrefetchPartsForChase();
       if (monsters[i]) monsters[i]->DoChase(hero, dt);
+    }
   }
 }
 

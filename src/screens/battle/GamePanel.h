@@ -117,7 +117,9 @@ class GamePanel : public engine::Component {
   // [SECTION] Buttons
   void OnSkillGridButtonClick(int p);
   void OnGemButtonClick();
+  // Also Escape, pad B and pad Start on the HUD.
   void OnPauseButtonClick();
+  // The quit question (the close button top right).
   void OnBackButtonClick();
   void DoExitGamePanel();
 

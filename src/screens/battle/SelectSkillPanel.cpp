@@ -253,9 +253,9 @@ engine::Task SelectSkillPanel::ShowAnimationIe(bool isOpen) {
   if (!isOpen) {
     HidePanel();
   } else if (ui_ && !selectSkillItemList.empty()) {
-    // Keys and the pad start on the first offer once it can be reached; nothing shows until
-    // they are used.
-    ui_->SetFocus(selectSkillItemList.front()->owner(), false);
+    // Keys and the pad start on the first offer once it can be reached; the frame shows at
+    // once for a player on keys, not for one who taps.
+    ui_->SetFocus(selectSkillItemList.front()->owner(), ui_->keysInUse());
   }
 }
 

@@ -65,7 +65,7 @@ void SelectPanel::ShowPanel(const std::string& promptString, const std::string& 
   buttonTextList[0]->gameObject().scene().Get(buttonTextList[0]->gameObject().parent())->SetActive(true);
   ChangeBoxHeight();
   RefreshAdFlg(isShowAdFlg);
-  if (ui_) ui_->SetFocus(buttonTextList[0]->gameObject().parent(), false);
+  if (ui_) ui_->SetFocus(buttonTextList[0]->gameObject().parent(), ui_->keysInUse());
 }
 
 void SelectPanel::ShowPanel(const std::string& promptString, const std::string& leftButtonString,
@@ -76,7 +76,7 @@ void SelectPanel::ShowPanel(const std::string& promptString, const std::string& 
   buttonTextList[1]->text = rightButtonString;
   ChangeBoxHeight();
   RefreshAdFlg(isShowAdFlg);
-  if (ui_) ui_->SetFocus(buttonTextList[1]->gameObject().parent(), false);
+  if (ui_) ui_->SetFocus(buttonTextList[1]->gameObject().parent(), ui_->keysInUse());
 }
 
 float SelectPanel::BoxHeight() const { return box->sizeDelta.y; }

@@ -182,7 +182,8 @@ void StartPanel::ShowPanel() {
   // Hiding the screen ends it; a second showing without a hide in between restarts it.
   if (recoveryTask_) engine().StopTask(recoveryTask_);
   recoveryTask_ = engine().StartTask(owner(), RecoveryTiLiIe());
-  if (ui_ && !gameLevelItemList.empty()) ui_->SetFocus(gameLevelItemList.front(), false);
+  // Keys and the pad start on the newest level, so Enter or A plays on at once.
+  if (ui_ && !gameLevelItemList.empty()) ui_->SetFocus(gameLevelItemList.front(), ui_->keysInUse());
 }
 
 void StartPanel::HidePanel() { gameObject().SetActive(false); }

@@ -127,6 +127,107 @@ TEST_F(FocusGrid, BackGoesToTheTopmostPanelThatHasABackAction) {
   EXPECT_EQ(backs.back(), "box");
 }
 
+TEST_F(FocusGrid, ClosingWindowsHandTheFocusBackToWhatHadItWhenTheyOpened) {
+  auto dialog = [&](const std::string& name, float y) -> GameObject& {
+    GameObject& d = Box(name, {100, y, 800, 300});
+    auto& panel = d.AddComponent<UIPanel>();
+    panel.modal = true;
+    panel.defaultFocus = "ok";
+    Button("cancel", {50, 100, 250, 100}, &d);
+    Button("ok", {450, 100, 250, 100}, &d);
+    return d;
+  };
+  ui.SetFocus(Find(*canvas, "r1c1")->handle());
+  Frame();
+  GameObject& first = dialog("first", 900);
+  Frame();
+  EXPECT_EQ(PathOf(*engine.scene().Get(ui.focused())), "Canvas/first/ok");
+  Key(Key::Left);  // off the default, so coming back is not mistaken for a fresh start
+  EXPECT_EQ(PathOf(*engine.scene().Get(ui.focused())), "Canvas/first/cancel");
+  // A window whose code puts the focus on one of its widgets keeps that choice.
+  GameObject& second = dialog("second", 1300);
+  ui.SetFocus(Find(second, "cancel")->handle());
+  Frame();
+  EXPECT_EQ(PathOf(*engine.scene().Get(ui.focused())), "Canvas/second/cancel");
+  second.SetActive(false);
+  Frame();
+  EXPECT_EQ(PathOf(*engine.scene().Get(ui.focused())), "Canvas/first/cancel");
+  first.SetActive(false);
+  Frame();
+  EXPECT_EQ(Focused(), "r1c1");
+  EXPECT_TRUE(ui.focusVisible());
+}
+
+TEST_F(FocusGrid, ANewWindowShowsTheFrameOnlyToAPlayerOnKeys) {
+  for (const bool onKeys : {false, true}) {
+    SCOPED_TRACE(onKeys ? "after a key" : "after a tap");
+    if (onKeys)
+      Key(Key::Tab);
+    else
+      Tap({10, 1800});  // nothing there
+    GameObject& d = Box("dialog", {100, 900, 800, 300});
+    auto& panel = d.AddComponent<UIPanel>();
+    panel.modal = true;
+    Button("ok", {450, 100, 250, 100}, &d).onClick.AddListener([this] { pressed.push_back("ok"); });
+    Frame();
+    // Either way Enter presses the window's widget at once.
+    EXPECT_EQ(Focused(), "ok");
+    EXPECT_EQ(ui.focusVisible(), onKeys);
+    Key(Key::Enter);
+    EXPECT_EQ(pressed, std::vector<std::string>{"ok"});
+    pressed.clear();
+    engine.scene().Destroy(d.handle());
+    Frame();
+  }
+}
+
+TEST_F(FocusGrid, AFocusWhoseWidgetGoesMovesNearbyUnlessTheArrowsSteer) {
+  for (const bool navigating : {true, false}) {
+    SCOPED_TRACE(navigating ? "navigating" : "the arrows steer");
+    Find(*canvas, "r0c0")->SetActive(true);
+    ui.SetFocus(Find(*canvas, "r0c0")->handle());
+    ui.navigationEnabled = navigating;
+    Frame();
+    Find(*canvas, "r0c0")->SetActive(false);
+    Frame();
+    // On a screen being navigated the nearest widget takes it; over a battle, nothing does.
+    EXPECT_EQ(Focused(), navigating ? "r1c0" : "");
+    EXPECT_EQ(ui.focusVisible(), navigating);
+  }
+}
+
+TEST_F(FocusGrid, PadStartGoesToTheTopmostPanelWithAMenuAction) {
+  std::vector<std::string> menus;
+  GameObject& hud = Box("hud", {0, 0, 1080, 1920});
+  hud.AddComponent<UIPanel>().onMenu = [&] { menus.push_back("hud"); };
+  Box("banner", {0, 0, 1080, 200}).AddComponent<UIPanel>();  // no action, not modal: passes through
+  Pad(PadButton::Start);
+  EXPECT_EQ(menus, std::vector<std::string>{"hud"});
+  GameObject& box = Box("box", {0, 0, 500, 500});
+  auto& modal = box.AddComponent<UIPanel>();
+  modal.modal = true;
+  modal.onBack = [&] { menus.push_back("back"); };
+  Pad(PadButton::Start);  // a modal box without a menu action keeps Start to itself
+  EXPECT_EQ(menus.size(), 1u);
+  modal.onMenu = [&] { menus.push_back("box"); };
+  Pad(PadButton::Start);
+  EXPECT_EQ(menus.back(), "box");
+}
+
+TEST_F(FocusGrid, AHeldKeyPressesAndBacksOutOnceButKeepsMoving) {
+  std::vector<std::string> backs;
+  Box("screen", {0, 0, 1080, 1920}).AddComponent<UIPanel>().onBack = [&] { backs.push_back("back"); };
+  ui.SetFocus(Find(*canvas, "r0c0")->handle());
+  for (const engine::Key k : {Key::Enter, Key::Escape, Key::Down}) {
+    FrameWith([&](Input& in) { in.OnKey(k, true); });
+    for (int i = 0; i < 3; ++i) FrameWith([&](Input& in) { in.OnKey(k, true, true); });  // the key repeats
+    FrameWith([&](Input& in) { in.OnKey(k, false); });
+  }
+  EXPECT_EQ(pressed, std::vector<std::string>{"r0c0"});
+  EXPECT_EQ(backs.size(), 1u);
+  EXPECT_EQ(Focused(), "r2c0");  // the arrow's repeats went on down the column
+}
+
 TEST_F(FocusGrid, ThePointerMovesTheFocusWithoutTheFrame) {
   Key(Key::Right);
   ASSERT_TRUE(ui.focusVisible());
@@ -167,6 +268,43 @@ TEST_F(FocusGrid, AHeldStickMovesThenRepeats) {
   input.SetLeftStick({1, 0});
   Frames(3);
   EXPECT_EQ(Focused(), "r2c1");
+}
+
+TEST_F(UiWorld, MovesGoToTheNextRowInLineAndStayInTheWindowFirst) {
+  // A window of a wide card over a row of a button on the left and a smaller one on the
+  // right, with a button below them in the middle; outside the window, HUD slots: one just
+  // below the left button (nearer than the middle one), one under the middle one.
+  GameObject& window = Box("window", {0, 0, 1080, 1400});
+  window.AddComponent<UIPanel>();
+  Button("card", {50, 100, 980, 200}, &window);
+  Button("refresh", {50, 330, 340, 130}, &window);
+  Button("video", {690, 360, 340, 84}, &window);
+  Button("start", {370, 500, 340, 130}, &window);
+  Button("nearSlot", {50, 470, 120, 100});
+  Button("lowSlot", {400, 700, 120, 150});
+  auto focused = [&] {
+    GameObject* o = engine.scene().Get(ui.focused());
+    return o ? o->name() : std::string();
+  };
+  struct Step {
+    const char* from;
+    engine::Key key;
+    const char* to;
+  };
+  const Step steps[] = {
+      {"card", Key::Down, "refresh"},     // the row just below, not the centred button farther down
+      {"refresh", Key::Right, "video"},   // in line beats the nearer one below and to the side
+      {"video", Key::Left, "refresh"},
+      {"refresh", Key::Down, "start"},    // the window's own before the slot outside it
+      {"start", Key::Down, "lowSlot"},    // nothing more that way in the window: out to the HUD
+      {"start", Key::Up, "refresh"},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(std::string(st.from) + " -> " + st.to);
+    ui.SetFocus(Find(*canvas, std::string("window/") + st.from)->handle());
+    Key(st.key);
+    EXPECT_EQ(focused(), st.to);
+  }
 }
 
 TEST_F(UiWorld, FocusScrollsAListToShowTheWidget) {
