@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UISystem.h"
 #include "screens/battle/GamePanel.h"
 
 namespace {
@@ -121,10 +122,18 @@ engine::Vec2 PlayerController::ReadDirection() {
   if (steering) return UnitOrZero(steering());
   if (!input) return {};
   engine::Vec2 d;
-  if (input->KeyHeld(engine::Key::A) || input->KeyHeld(engine::Key::Left)) d += {-1, 0};
-  if (input->KeyHeld(engine::Key::D) || input->KeyHeld(engine::Key::Right)) d += {1, 0};
-  if (input->KeyHeld(engine::Key::W) || input->KeyHeld(engine::Key::Up)) d += {0, 1};
-  if (input->KeyHeld(engine::Key::S) || input->KeyHeld(engine::Key::Down)) d += {0, -1};
+  // A message box or window over the fight (the quit question, a skill's details) takes the
+  // arrows, the d-pad and the stick for its focus: the hero stands still meanwhile, instead of
+  // walking while the player picks a button.
+  const GameManager* gm = GameManager::gameManagerInsta;
+  if (gm && gm->ui && gm->ui->TopmostModalPanel()) return isMove && input->PointerHeld() ? ReadJoystick() : d;
+  auto held = [&](engine::Key a, engine::Key b, engine::PadButton pad) {
+    return input->KeyHeld(a) || input->KeyHeld(b) || input->PadHeld(pad);
+  };
+  if (held(engine::Key::A, engine::Key::Left, engine::PadButton::DPadLeft)) d += {-1, 0};
+  if (held(engine::Key::D, engine::Key::Right, engine::PadButton::DPadRight)) d += {1, 0};
+  if (held(engine::Key::W, engine::Key::Up, engine::PadButton::DPadUp)) d += {0, 1};
+  if (held(engine::Key::S, engine::Key::Down, engine::PadButton::DPadDown)) d += {0, -1};
   d = UnitOrZero(d);
   if (d.LengthSquared() == 0) d = UnitOrZero(input->LeftStick());
   // A finger on the joystick steers instead of the keys.

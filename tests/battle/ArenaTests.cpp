@@ -245,6 +245,30 @@ TEST_F(ArenaTest, HeroWalksAtOneSpeedWhateverKeysAreHeld) {
   }
 }
 
+// The pad's d-pad steers like the arrows; a window over the fight (the quit question, a
+// skill's details) takes the arrows and the d-pad for its focus, and the hero stands meanwhile.
+TEST_F(ArenaTest, DPadSteersAndAWindowOverTheFightHoldsTheHero) {
+  AddHud();
+  StartLevel(0);
+  auto holdPad = [&](engine::PadButton b, int frames) {
+    FrameWith([&](engine::Input& in) { in.OnPad(b, true); });
+    for (int i = 1; i < frames; ++i) FrameWith([](engine::Input&) {});
+    FrameWith([&](engine::Input& in) { in.OnPad(b, false); });
+  };
+  Vec2 start = HeroPosition();
+  holdPad(engine::PadButton::DPadRight, 60);
+  EXPECT_NEAR(HeroPosition().x - start.x, 1.2f, 0.05f);
+
+  engine::GameObject& window = ui->CreateElement("Window", gm().canvas->owner());
+  window.AddComponent<engine::ui::UIPanel>().modal = true;
+  Frames(1);
+  start = HeroPosition();
+  holdPad(engine::PadButton::DPadRight, 30);
+  HoldKeys({engine::Key::Left}, 30);
+  EXPECT_NEAR(HeroPosition().x, start.x, kTolerance);
+  EXPECT_NEAR(HeroPosition().y, start.y, kTolerance);
+}
+
 TEST_F(ArenaTest, SteeringHookTakesOverFromTheKeys) {
   StartLevel(0);
   hero().steering = [] { return Vec2{0, -5}; };
