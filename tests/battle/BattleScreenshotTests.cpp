@@ -2,115 +2,17 @@
 // the first skill choice over the arena, the HUD in the middle of a fight and the result of a
 // won level, in English and Simplified Chinese, compared with tests/fixtures/screens.
 // RINGFALL_UPDATE_SCREENSHOTS=1 rewrites them; look at each before keeping it.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <functional>
-#include <memory>
 #include <string>
 
+#include "DrawnSceneWorld.h"
 #include "bot/BattleBot.h"
-#include "battle/GameManager.h"
-#include "battle/GameScene.h"
-#include "core/GameDatas.h"
-#include "engine/audio/SilentAudio.h"
-#include "engine/core/Engine.h"
-#include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/ImageCompare.h"
-#include "engine/render/Offscreen.h"
-#include "engine/render/SpriteSystem.h"
-#include "engine/sdl/SdlText.h"
-#include "engine/ui/UISystem.h"
-#include "localization/Localization_Text.h"
-#include "platform/InterfaceManager.h"
-#include "rules/Dialogs.h"
-#include "rules/GameCore.h"
 #include "screens/battle/GameOverPanel.h"
-#include "screens/battle/SelectSkillPanel.h"
 #include "screens/lobby/StartPanel.h"
-#include "support/TestEnv.h"
 
 namespace {
 
-struct Language {
-  int code;
-  const char* suffix;
-};
-
-class BattleScreenshot : public ::testing::TestWithParam<Language> {
- protected:
-  static constexpr float kStep = 1.0f / 60;
-
-  void SetUp() override {
-    if (engine::sdl::FindFontFile().empty()) GTEST_SKIP() << "no CJK font installed (fonts-wqy-microhei)";
-    testenv::ResetGame();
-    GameDatas::settingData.language = GetParam().code;
-    testenv::LoadShippedTables();
-    engine.time().fixedStep = kStep;
-    renderer = engine::CreateOffscreenRenderer(360, 640);
-    ASSERT_TRUE(renderer);
-    physics = std::make_unique<engine::PhysicsWorld>(engine);
-    sprites = std::make_unique<engine::SpriteSystem>(engine, *renderer);
-    engine.AddSystem(sprites.get());
-    ui = std::make_unique<engine::ui::UISystem>(engine, renderer.get(), &input);
-    engine.AddSystem(ui.get());
-    ui->SetTextResolver([](std::string_view key) { return Localization_Text::ByKey(key); });
-    scene = battle::BuildGameScene({&engine, physics.get(), sprites.get(), ui.get(), renderer.get(), &audio, &input});
-    ASSERT_TRUE(scene) << scene.error;
-    scene.gameManager->DoStartUp();
-    Frames(1);
-  }
-  void TearDown() override {
-    GameCore::refreshCoinTextHook = nullptr;
-    Dialogs::Reset();
-    InterfaceManager::Reset();
-    engine.scene().DestroyAll();
-    if (ui) engine.RemoveSystem(ui.get());
-    if (sprites) engine.RemoveSystem(sprites.get());
-    ui.reset();
-    sprites.reset();
-    physics.reset();
-  }
-
-  GameManager& gm() { return *scene.gameManager; }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      input.BeginFrame();
-      engine.Frame(0);
-    }
-  }
-  void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kStep))); }
-  bool RunUntil(const std::function<bool()>& done, double limit) {
-    for (int i = 0, n = static_cast<int>(limit / kStep); i < n && !done(); ++i) Frames(1);
-    return done();
-  }
-  // Frames that nobody looks at are not drawn: a whole level is minutes of battle.
-  void Drawing(bool on) { ui->drawEnabled = sprites->drawEnabled = on; }
-
-  void ExpectLooksAsStored(const std::string& name) {
-    Frames(1);
-    engine::Image shot;
-    ASSERT_TRUE(renderer->ReadPixels(shot));
-    // A font or FreeType update may move a few antialiased text pixels; boxes must not move.
-    engine::CompareOptions options;
-    options.channelTolerance = 2;
-    options.maxDifferingShare = 0.004;
-    const std::string file = name + "_" + GetParam().suffix;
-    const auto r = engine::CompareWithStored(shot, std::string(RINGFALL_SCREENS_FIXTURES_DIR) + "/" + file + ".png",
-                                             RINGFALL_TEST_OUTPUT_DIR, options);
-    EXPECT_TRUE(r.match) << r.message;
-  }
-
-  engine::Engine engine;
-  std::unique_ptr<engine::Renderer> renderer;
-  engine::SilentAudio audio{false};
-  engine::Input input;
-  std::unique_ptr<engine::PhysicsWorld> physics;
-  std::unique_ptr<engine::SpriteSystem> sprites;
-  std::unique_ptr<engine::ui::UISystem> ui;
-  battle::GameScene scene;
-};
+using drawnscene::Language;
+using BattleScreenshot = drawnscene::DrawnSceneWorld;
 
 TEST_P(BattleScreenshot, TheFirstChoiceTheFightAndTheResultOfLevelOne) {
   ASSERT_TRUE(gm().mainPanel->StartLevel(0));
@@ -130,7 +32,6 @@ TEST_P(BattleScreenshot, TheFirstChoiceTheFightAndTheResultOfLevelOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, BattleScreenshot,
-                         ::testing::Values(Language{10, "en"}, Language{40, "zh_hans"}),
-                         [](const auto& info) { return std::string(info.param.suffix); });
+                         ::testing::Values(Language{10, "en"}, Language{40, "zh_hans"}), drawnscene::LanguageName);
 
 }  // namespace

@@ -3,95 +3,25 @@
 // the spinning rings and the rotating cross, in English and Traditional Chinese, compared with
 // tests/fixtures/screens. RINGFALL_UPDATE_SCREENSHOTS=1 rewrites them; look at each before
 // keeping it.
-#include <gtest/gtest.h>
-
-#include <cmath>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 
+#include "DrawnSceneWorld.h"
 #include "battle/BossSkills.h"
-#include "battle/GameManager.h"
-#include "battle/GameScene.h"
 #include "battle/MapController.h"
 #include "battle/PlayerController.h"
 #include "battle/PreMonsterItem.h"
 #include "core/CommonDefine.h"
-#include "core/GameDatas.h"
 #include "core/GameRandom.h"
-#include "engine/audio/SilentAudio.h"
-#include "engine/core/Engine.h"
-#include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/ImageCompare.h"
-#include "engine/render/Offscreen.h"
-#include "engine/render/SpriteSystem.h"
-#include "engine/sdl/SdlText.h"
-#include "engine/ui/UISystem.h"
-#include "localization/Localization_Text.h"
-#include "platform/InterfaceManager.h"
-#include "rules/Dialogs.h"
-#include "rules/GameCore.h"
 #include "screens/battle/SelectSkillPanel.h"
 #include "screens/lobby/StartPanel.h"
-#include "support/TestEnv.h"
 
 namespace {
 
-struct Language {
-  int code;
-  const char* suffix;
-};
+using drawnscene::Language;
 
-class BossScreenshot : public ::testing::TestWithParam<Language> {
+class BossScreenshot : public drawnscene::DrawnSceneWorld {
  protected:
-  static constexpr float kStep = 1.0f / 60;
-
-  void SetUp() override {
-    if (engine::sdl::FindFontFile().empty()) GTEST_SKIP() << "no CJK font installed (fonts-wqy-microhei)";
-    testenv::ResetGame();
-    GameDatas::settingData.language = GetParam().code;
-    testenv::LoadShippedTables();
-    engine.time().fixedStep = kStep;
-    renderer = engine::CreateOffscreenRenderer(360, 640);
-    ASSERT_TRUE(renderer);
-    physics = std::make_unique<engine::PhysicsWorld>(engine);
-    sprites = std::make_unique<engine::SpriteSystem>(engine, *renderer);
-    engine.AddSystem(sprites.get());
-    ui = std::make_unique<engine::ui::UISystem>(engine, renderer.get(), &input);
-    engine.AddSystem(ui.get());
-    ui->SetTextResolver([](std::string_view key) { return Localization_Text::ByKey(key); });
-    scene = battle::BuildGameScene({&engine, physics.get(), sprites.get(), ui.get(), renderer.get(), &audio, &input});
-    ASSERT_TRUE(scene) << scene.error;
-    scene.gameManager->DoStartUp();
-    Frames(1);
-  }
-  void TearDown() override {
-    GameCore::refreshCoinTextHook = nullptr;
-    Dialogs::Reset();
-    InterfaceManager::Reset();
-    engine.scene().DestroyAll();
-    if (ui) engine.RemoveSystem(ui.get());
-    if (sprites) engine.RemoveSystem(sprites.get());
-    ui.reset();
-    sprites.reset();
-    physics.reset();
-  }
-
-  GameManager& gm() { return *scene.gameManager; }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      input.BeginFrame();
-      engine.Frame(0);
-    }
-  }
-  void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kStep))); }
-  bool RunUntil(const std::function<bool()>& done, double limit) {
-    for (int i = 0, n = static_cast<int>(limit / kStep); i < n && !done(); ++i) Frames(1);
-    return done();
-  }
-
   // A big boss above the hero, held where it stands so the picture is steady, whose first
   // cast is `pattern` (the level casts 1, 2, 3 and the caster draws where to begin).
   PreMonsterItem* BossAboutToCast(int pattern) {
@@ -113,29 +43,6 @@ class BossScreenshot : public ::testing::TestWithParam<Language> {
     engine.scene().Destroy(boss->owner());
     Frames(1);
   }
-
-  void ExpectLooksAsStored(const std::string& name) {
-    Frames(1);
-    engine::Image shot;
-    ASSERT_TRUE(renderer->ReadPixels(shot));
-    // A font or FreeType update may move a few antialiased text pixels; boxes must not move.
-    engine::CompareOptions options;
-    options.channelTolerance = 2;
-    options.maxDifferingShare = 0.004;
-    const std::string file = name + "_" + GetParam().suffix;
-    const auto r = engine::CompareWithStored(shot, std::string(RINGFALL_SCREENS_FIXTURES_DIR) + "/" + file + ".png",
-                                             RINGFALL_TEST_OUTPUT_DIR, options);
-    EXPECT_TRUE(r.match) << r.message;
-  }
-
-  engine::Engine engine;
-  std::unique_ptr<engine::Renderer> renderer;
-  engine::SilentAudio audio{false};
-  engine::Input input;
-  std::unique_ptr<engine::PhysicsWorld> physics;
-  std::unique_ptr<engine::SpriteSystem> sprites;
-  std::unique_ptr<engine::ui::UISystem> ui;
-  battle::GameScene scene;
 };
 
 TEST_P(BossScreenshot, TheBigBossCastsEachPattern) {
@@ -175,7 +82,6 @@ TEST_P(BossScreenshot, TheBigBossCastsEachPattern) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, BossScreenshot,
-                         ::testing::Values(Language{10, "en"}, Language{41, "zh_hant"}),
-                         [](const auto& info) { return std::string(info.param.suffix); });
+                         ::testing::Values(Language{10, "en"}, Language{41, "zh_hant"}), drawnscene::LanguageName);
 
 }  // namespace

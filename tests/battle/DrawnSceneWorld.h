@@ -1,0 +1,116 @@
+// The whole game scene drawn offscreen at a third of the 1080 x 1920 reference, in one
+// language per test instance, with a comparison against the pictures in tests/fixtures/screens.
+// RINGFALL_UPDATE_SCREENSHOTS=1 rewrites them; look at each before keeping it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "battle/GameManager.h"
+#include "battle/GameScene.h"
+#include "core/GameDatas.h"
+#include "engine/audio/SilentAudio.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/ImageCompare.h"
+#include "engine/render/Offscreen.h"
+#include "engine/render/SpriteSystem.h"
+#include "engine/sdl/SdlText.h"
+#include "engine/ui/UISystem.h"
+#include "localization/Localization_Text.h"
+#include "platform/InterfaceManager.h"
+#include "rules/Dialogs.h"
+#include "rules/GameCore.h"
+#include "support/TestEnv.h"
+
+namespace drawnscene {
+
+struct Language {
+  int code;
+  const char* suffix;  // of the stored pictures' names
+};
+
+class DrawnSceneWorld : public ::testing::TestWithParam<Language> {
+ protected:
+  static constexpr float kStep = 1.0f / 60;
+
+  void SetUp() override {
+    if (engine::sdl::FindFontFile().empty()) GTEST_SKIP() << "no CJK font installed (fonts-wqy-microhei)";
+    testenv::ResetGame();
+    GameDatas::settingData.language = GetParam().code;
+    testenv::LoadShippedTables();
+    engine.time().fixedStep = kStep;
+    renderer = engine::CreateOffscreenRenderer(360, 640);
+    ASSERT_TRUE(renderer);
+    physics = std::make_unique<engine::PhysicsWorld>(engine);
+    sprites = std::make_unique<engine::SpriteSystem>(engine, *renderer);
+    engine.AddSystem(sprites.get());
+    ui = std::make_unique<engine::ui::UISystem>(engine, renderer.get(), &input);
+    engine.AddSystem(ui.get());
+    ui->SetTextResolver([](std::string_view key) { return Localization_Text::ByKey(key); });
+    scene = battle::BuildGameScene({&engine, physics.get(), sprites.get(), ui.get(), renderer.get(), &audio, &input});
+    ASSERT_TRUE(scene) << scene.error;
+    scene.gameManager->DoStartUp();
+    Frames(1);
+  }
+  void TearDown() override {
+    GameCore::refreshCoinTextHook = nullptr;
+    Dialogs::Reset();
+    InterfaceManager::Reset();
+    engine.scene().DestroyAll();
+    if (ui) engine.RemoveSystem(ui.get());
+    if (sprites) engine.RemoveSystem(sprites.get());
+    ui.reset();
+    sprites.reset();
+    physics.reset();
+  }
+
+  GameManager& gm() { return *scene.gameManager; }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      input.BeginFrame();
+      engine.Frame(0);
+    }
+  }
+  void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kStep))); }
+  bool RunUntil(const std::function<bool()>& done, double limit) {
+    for (int i = 0, n = static_cast<int>(limit / kStep); i < n && !done(); ++i) Frames(1);
+    return done();
+  }
+  // Frames that nobody looks at need not be drawn: a whole level is minutes of battle.
+  void Drawing(bool on) { ui->drawEnabled = sprites->drawEnabled = on; }
+
+  void ExpectLooksAsStored(const std::string& name) {
+    Frames(1);
+    engine::Image shot;
+    ASSERT_TRUE(renderer->ReadPixels(shot));
+    // A font or FreeType update may move a few antialiased text pixels; boxes must not move.
+    engine::CompareOptions options;
+    options.channelTolerance = 2;
+    options.maxDifferingShare = 0.004;
+    const std::string file = name + "_" + GetParam().suffix;
+    const auto r = engine::CompareWithStored(shot, std::string(RINGFALL_SCREENS_FIXTURES_DIR) + "/" + file + ".png",
+                                             RINGFALL_TEST_OUTPUT_DIR, options);
+    EXPECT_TRUE(r.match) << r.message;
+  }
+
+  engine::Engine engine;
+  std::unique_ptr<engine::Renderer> renderer;
+  engine::SilentAudio audio{false};
+  engine::Input input;
+  std::unique_ptr<engine::PhysicsWorld> physics;
+  std::unique_ptr<engine::SpriteSystem> sprites;
+  std::unique_ptr<engine::ui::UISystem> ui;
+  battle::GameScene scene;
+};
+
+inline void PrintTo(const Language& l, std::ostream* os) { *os << l.suffix; }
+inline std::string LanguageName(const ::testing::TestParamInfo<Language>& info) { return info.param.suffix; }
+
+}  // namespace drawnscene
