@@ -1,6 +1,9 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <mutex>
+#include <new>
 #include <utility>
 #include <cmath>
 
@@ -11,9 +14,11 @@ namespace engine {
 // [SECTION] Transform
 
 Vec2 Transform2D::Apply(Vec2 p) const {
+  const float x = p.x * scale.x, y = p.y * scale.y;
+  // Almost nothing in a battle turns: no sine and cosine for those.
+  if (rotation == 0) return {position.x + x, position.y + y};
   const float r = rotation * 3.14159265358979f / 180.0f;
   const float c = std::cos(r), s = std::sin(r);
-  const float x = p.x * scale.x, y = p.y * scale.y;
   return {position.x + x * c - y * s, position.y + x * s + y * c};
 }
 
@@ -31,26 +36,153 @@ Handle Component::owner() const { return object_->handle(); }
 Scene& Component::scene() const { return object_->scene(); }
 Engine& Component::engine() const { return object_->scene().engine(); }
 
+// [SECTION] Object and component memory
+
+// Objects and components are carved out of large blocks, one kind and size beside the next in
+// the order they are made, and a freed place is the next one handed out. A crowd of monsters
+// made together sits together: the per-frame walks over their transforms, pictures and
+// triggers read neighbouring lines and pages, where the general heap would put each
+// monster's object, components, name and lists side by side, so that every walk jumps a page
+// from one monster to the next.
+namespace {
+// Under the address sanitizer every object's memory comes from the heap and goes back to it,
+// so a use after destruction is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+class BlockPool {
+ public:
+  explicit BlockPool(std::size_t blockSize = 0) : size_(blockSize) {}
+  void SetBlockSize(std::size_t blockSize) { size_ = blockSize; }
+  void* Take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (free_) {
+      FreeBlock* b = free_;
+      free_ = b->next;
+      return b;
+    }
+    if (left_ == 0) {
+      // Never given back: a scene that once held a crowd will again.
+      const std::size_t count = std::max<std::size_t>(16, kChunkBytes / size_);
+      next_ = static_cast<std::byte*>(::operator new(count * size_, std::align_val_t{kChunkAlign}));
+      left_ = count;
+    }
+    void* p = next_;
+    next_ += size_;
+    --left_;
+    return p;
+  }
+  void Give(void* p) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    free_ = new (p) FreeBlock{free_};
+  }
+
+ private:
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  static constexpr std::size_t kChunkBytes = 64 * 1024;
+  static constexpr std::size_t kChunkAlign = 64;
+  std::size_t size_;
+  std::mutex mutex_;  // scenes may live on more than one thread
+  FreeBlock* free_ = nullptr;
+  std::byte* next_ = nullptr;
+  std::size_t left_ = 0;
+};
+
+// Components by size, in steps of 16 bytes (the heap's own alignment); bigger ones and
+// over-aligned ones come from the heap.
+constexpr std::size_t kComponentStep = 16;
+constexpr std::size_t kLargestPooledComponent = 512;
+
+BlockPool& ObjectPool() {
+  static BlockPool* pool = new BlockPool(sizeof(GameObject));  // outlives every static scene
+  return *pool;
+}
+
+BlockPool* ComponentPool(std::size_t size) {
+  if (!kPooled || size == 0 || size > kLargestPooledComponent) return nullptr;
+  static BlockPool* pools = [] {
+    auto* p = new BlockPool[kLargestPooledComponent / kComponentStep];
+    for (std::size_t k = 0; k < kLargestPooledComponent / kComponentStep; ++k) p[k].SetBlockSize((k + 1) * kComponentStep);
+    return p;
+  }();
+  return &pools[(size - 1) / kComponentStep];
+}
+}  // namespace
+
+void* GameObject::operator new(std::size_t size) {
+  if (!kPooled || size != sizeof(GameObject)) return ::operator new(size, std::align_val_t{alignof(GameObject)});
+  return ObjectPool().Take();
+}
+
+void GameObject::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  if (!kPooled || size != sizeof(GameObject)) {
+    ::operator delete(p, std::align_val_t{alignof(GameObject)});
+    return;
+  }
+  ObjectPool().Give(p);
+}
+
+void* Component::operator new(std::size_t size) {
+  if (BlockPool* pool = ComponentPool(size)) return pool->Take();
+  return ::operator new(size);
+}
+
+void Component::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  if (BlockPool* pool = ComponentPool(size)) {
+    pool->Give(p);
+    return;
+  }
+  ::operator delete(p);
+}
+
+void* Component::operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+
+void Component::operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
+
 // [SECTION] GameObject
 
-const Transform2D& GameObject::world() const {
-  if (worldDirty_) {
-    const GameObject* p = scene_->GetEvenIfDestroying(parent_);
-    world_ = p ? p->world().Then(local_) : local_;
-    worldDirty_ = false;
+const Transform2D& GameObject::ComputeWorld() const {
+  if (const GameObject* p = parentObject_) {
+    // Field by field rather than a copy of Then's result: the copy was built on the stack in
+    // halves and read back whole, a stall on every transform of a crowd.
+    const Transform2D& pw = p->world();
+    const Vec2 position = pw.Apply(local_.position);
+    const float rotation = pw.rotation + local_.rotation;
+    const Vec2 scale{pw.scale.x * local_.scale.x, pw.scale.y * local_.scale.y};
+    world_.position = position;
+    world_.rotation = rotation;
+    world_.scale = scale;
+    // One of its descendants is up to date again (its parent was made so just before, and
+    // told its own parent the same).
+    if (p->descendantsDirty_) p->descendantsDirty_ = false;
+  } else {
+    world_ = local_;
   }
+  worldDirty_ = false;
   return world_;
 }
 
-void GameObject::MarkDirty() {
-  if (worldDirty_ && children_.empty()) return;
-  worldDirty_ = true;
+void GameObject::MarkDescendantsDirty() {
+  descendantsDirty_ = true;
   for (Handle h : children_)
     if (GameObject* c = scene_->GetEvenIfDestroying(h)) c->MarkDirty();
 }
 
 void GameObject::SetPosition(Vec2 worldPosition) {
-  const GameObject* p = scene_->GetEvenIfDestroying(parent_);
+  const GameObject* p = parentObject_;
   if (!p) {
     SetLocalPosition(worldPosition);
     return;
@@ -58,22 +190,26 @@ void GameObject::SetPosition(Vec2 worldPosition) {
   // Invert the parent's transform for the point.
   const Transform2D& pw = p->world();
   const Vec2 d = worldPosition - pw.position;
-  const float r = -pw.rotation * 3.14159265358979f / 180.0f;
-  const float c = std::cos(r), s = std::sin(r);
-  Vec2 local{d.x * c - d.y * s, d.x * s + d.y * c};
-  local.x = pw.scale.x != 0 ? local.x / pw.scale.x : 0;
-  local.y = pw.scale.y != 0 ? local.y / pw.scale.y : 0;
+  Vec2 local = d;
+  if (pw.rotation != 0) {
+    const float r = -pw.rotation * 3.14159265358979f / 180.0f;
+    const float c = std::cos(r), s = std::sin(r);
+    local = {d.x * c - d.y * s, d.x * s + d.y * c};
+  }
+  // Dividing by a scale of 1 changes nothing, and almost nothing in a battle is scaled.
+  if (pw.scale.x != 1) local.x = pw.scale.x != 0 ? local.x / pw.scale.x : 0;
+  if (pw.scale.y != 1) local.y = pw.scale.y != 0 ? local.y / pw.scale.y : 0;
   SetLocalPosition(local);
 }
 
 void GameObject::SetParent(Handle newParent, bool keepWorldPosition) {
   const Vec2 worldPos = position();
-  if (GameObject* old = scene_->GetEvenIfDestroying(parent_)) std::erase(old->children_, handle_);
+  if (GameObject* old = parentObject_) std::erase(old->children_, handle_);
   GameObject* p = scene_->Get(newParent);
   parent_ = p ? newParent : Handle{};
+  parentObject_ = p;
   if (p) p->children_.push_back(handle_);
   MarkDirty();
-  worldDirty_ = true;
   if (keepWorldPosition) SetPosition(worldPos);
   RefreshActive(p ? p->activeInHierarchy_ : true);
 }
@@ -130,22 +266,11 @@ GameObject& Scene::Create(std::string name, Handle parent) {
   ++live_;
   if (GameObject* p = Get(parent)) {
     o.parent_ = parent;
+    o.parentObject_ = p;
     p->children_.push_back(o.handle_);
     o.activeInHierarchy_ = p->activeInHierarchy_;
   }
   return o;
-}
-
-GameObject* Scene::GetEvenIfDestroying(Handle h) const {
-  if (h.generation == 0 || h.index >= slots_.size()) return nullptr;
-  const Slot& s = slots_[h.index];
-  if (s.generation != h.generation || !s.object) return nullptr;
-  return s.object.get();
-}
-
-GameObject* Scene::Get(Handle h) const {
-  GameObject* o = GetEvenIfDestroying(h);
-  return o && !o->destroyPending_ ? o : nullptr;
 }
 
 void Scene::MarkSubtree(GameObject& o) {
@@ -173,18 +298,36 @@ void Scene::FlushDestroyed() {
       for (auto& c : o->components_) c->OnDestroy();
       for (SceneListener* l : listeners_) l->OnObjectDestroyed(*o);
     }
+    // Parents that stay lose their gone children in one sweep each, after the batch: a list
+    // of a thousand damage numbers losing a few a frame would otherwise be searched once for
+    // every number that goes.
+    std::vector<Handle>& parents = flushParents_;
+    parents.clear();
     for (auto it = batch.rbegin(); it != batch.rend(); ++it) {
       GameObject* o = GetEvenIfDestroying(*it);
       if (!o) continue;
-      if (GameObject* p = GetEvenIfDestroying(o->parent_); p && !p->destroyPending_) std::erase(p->children_, o->handle_);
+      if (GameObject* p = GetEvenIfDestroying(o->parent_); p && !p->destroyPending_) parents.push_back(o->parent_);
       Slot& slot = slots_[it->index];
       slot.object.reset();
       if (++slot.generation == 0) slot.generation = 1;
       freeSlots_.push_back(it->index);
       --live_;
+      ++deadInCreationOrder_;
     }
+    std::sort(parents.begin(), parents.end(), [](Handle a, Handle b) {
+      return a.index != b.index ? a.index < b.index : a.generation < b.generation;
+    });
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (Handle h : parents)
+      if (GameObject* p = GetEvenIfDestroying(h))
+        std::erase_if(p->children_, [this](Handle c) { return GetEvenIfDestroying(c) == nullptr; });
   }
-  std::erase_if(creationOrder_, [this](Handle h) { return GetEvenIfDestroying(h) == nullptr; });
+  // Compacted once half of it is gone, not on every flush: it is only walked by DestroyAll,
+  // which skips the gone entries anyway.
+  if (deadInCreationOrder_ * 2 > creationOrder_.size()) {
+    std::erase_if(creationOrder_, [this](Handle h) { return GetEvenIfDestroying(h) == nullptr; });
+    deadInCreationOrder_ = 0;
+  }
 }
 
 void Scene::DestroyAll() {

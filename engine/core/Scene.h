@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -34,6 +35,12 @@ struct Transform2D {
 class Component {
  public:
   virtual ~Component() = default;
+  // Components come from pooled blocks by size, side by side in the order they are made (see
+  // the .cpp); over-aligned ones from the heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t align);
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
 
   GameObject& gameObject() const { return *object_; }
   Handle owner() const;
@@ -62,7 +69,32 @@ class Component {
   bool updateIsEmpty_ = false, lateUpdateIsEmpty_ = false;
 };
 
-class GameObject {
+// Starts loading the cache line at `p`, when a walk over scattered objects knows where it is
+// going a few steps ahead.
+inline void PrefetchLine(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
+class alignas(64) GameObject {
+  // [SECTION] Transform data
+  // What a walk over many objects reads (the chase, the trigger and sprite passes: the world
+  // transform, the parent's, whether it is live) sits first, in one cache line of its own: in
+  // a crowd of thousands every other line an object spans is a miss of its own.
+  GameObject* parentObject_ = nullptr;  // the object parent_ names; it never outlives its children
+  Transform2D local_;
+  mutable Transform2D world_;
+  Handle handle_;
+  mutable bool worldDirty_ = true;
+  // Every descendant's world is dirty too, so marking this one again need not visit them (a
+  // monster moved every frame skips its HP anchor, which nobody reads).
+  mutable bool descendantsDirty_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyPending_ = false;
+
  public:
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
@@ -80,9 +112,15 @@ class GameObject {
   void SetLocalPosition(Vec2 p) { local_.position = p; MarkDirty(); }
   void SetLocalRotation(float degrees) { local_.rotation = degrees; MarkDirty(); }
   void SetLocalScale(Vec2 s) { local_.scale = s; MarkDirty(); }
-  const Transform2D& world() const;
+  const Transform2D& world() const { return worldDirty_ ? ComputeWorld() : world_; }
   Vec2 position() const { return world().position; }
   void SetPosition(Vec2 worldPosition);
+  // Objects come from pooled blocks, side by side in the order they are made (see the .cpp).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  // Starts loading the transform into the cache, for a walk over a crowd of objects that
+  // will read it a few objects later.
+  void PrefetchTransform() const { PrefetchLine(this); }
   // Sorting z of the Parts' 3-vectors, kept for objects that carry it.
   float z = 0;
 
@@ -116,20 +154,19 @@ class GameObject {
  private:
   friend class Scene;
   void Attach(std::unique_ptr<Component> c);
-  void MarkDirty();
+  void MarkDirty() {
+    worldDirty_ = true;
+    if (!descendantsDirty_) MarkDescendantsDirty();
+  }
+  void MarkDescendantsDirty();
+  const Transform2D& ComputeWorld() const;
   void RefreshActive(bool parentActive);
 
   Scene* scene_ = nullptr;
-  Handle handle_;
   std::string name_;
   bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;
-  bool destroyPending_ = false;
   std::uint64_t serial_ = 0;  // creation order
   bool inHookList_[2] = {false, false};  // listed for Update / LateUpdate
-  Transform2D local_;
-  mutable Transform2D world_;
-  mutable bool worldDirty_ = true;
   Handle parent_;
   std::vector<Handle> children_;
   std::vector<std::unique_ptr<Component>> components_;
@@ -157,9 +194,17 @@ class Scene {
   Engine& engine() const { return *engine_; }
 
   GameObject& Create(std::string name, Handle parent = {});
-  // The live object, or null for a null, stale or destroyed-this-frame handle.
-  GameObject* Get(Handle h) const;
-  GameObject* GetEvenIfDestroying(Handle h) const;
+  // The live object, or null for a null, stale or destroyed-this-frame handle. Inline: every
+  // per-frame pass (the UI's walks, the sprites, the physics) looks handles up by the thousand.
+  GameObject* Get(Handle h) const {
+    GameObject* o = GetEvenIfDestroying(h);
+    return o && !o->destroyPending_ ? o : nullptr;
+  }
+  GameObject* GetEvenIfDestroying(Handle h) const {
+    if (h.generation == 0 || h.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[h.index];
+    return s.generation == h.generation ? s.object.get() : nullptr;
+  }
   bool IsAlive(Handle h) const { return Get(h) != nullptr; }
   // Marks the object and its subtree; they go at the end of the frame (FlushDestroyed).
   void Destroy(Handle h);
@@ -195,7 +240,9 @@ class Scene {
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> freeSlots_;
   std::vector<Handle> pendingDestroy_;
-  std::vector<Handle> creationOrder_;  // live objects in the order they were made
+  std::vector<Handle> creationOrder_;  // objects in the order they were made (gone ones too)
+  std::size_t deadInCreationOrder_ = 0;
+  std::vector<Handle> flushParents_;  // FlushDestroyed's scratch list, kept between frames
   // Objects (in creation order) with a component whose Update (list 0) or LateUpdate (list 1)
   // may do something. An object joins when a component is added and leaves when its hooks all
   // turned out empty, in a sweep made only once enough entries are dead weight.

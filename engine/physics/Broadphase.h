@@ -70,19 +70,28 @@ class Broadphase {
                            std::vector<ProxyId>& out) const = 0;
 };
 
-// A uniform grid of square cells that wraps around (a torus), so an endless arena needs no
-// bounds: far-apart cells share a bucket and the exact test tells them apart. A circle whose
-// radius is at most half a cell sits in the one cell of its centre, so two that overlap are in
-// the same or neighbouring cells. Each rebuild counting-sorts them into one flat array, bucket
-// after bucket and row after row, with about two buckets per proxy; a query reads one
-// contiguous run per row of cells it covers. Bigger circles and boxes (walls: few and long)
-// are kept in a short list and walk the cells they cover.
+// Uniform grids of square cells that wrap around (a torus), so an endless arena needs no
+// bounds: far-apart cells share a bucket and the exact test tells them apart. There are a few
+// levels of grid, each with cells four times wider than the one below; a circle goes to the
+// lowest level whose half cell holds its radius, so it sits in the one cell of its centre and
+// two circles of one level that overlap are in the same or neighbouring cells. (Monsters fill
+// the first level; projectiles, a little bigger, the second: one level for all would test every
+// monster against far more neighbours, and a list of the bigger ones tested against each other
+// would grow with the square of their number.) Each rebuild counting-sorts every level into one
+// flat array, bucket after bucket and row after row, with about two buckets per proxy; a query
+// reads one contiguous run per row of cells it covers. Boxes (walls: few and long) and circles
+// too big for the top level are kept in a short list and walk the cells they cover.
+//
+// Pairs inside a level are searched from the layers that have to be: when a crowd's layer
+// makes no pairs within itself (monsters touch the hero and the projectiles, not each other),
+// only the few on the other layers look around them, and the crowd never looks at all.
 class GridBroadphase final : public Broadphase {
  public:
-  // `cellSize`: about twice the common radius (monsters are ~0.25 units in radius).
+  // `cellSize`: the first level's cell, about twice the common radius (monsters are ~0.25
+  // units in radius).
   explicit GridBroadphase(float cellSize = 0.5f);
   const char* name() const override { return "grid"; }
-  float cellSize() const { return cell_; }
+  float cellSize() const { return levels_[0].cell; }
 
   void Rebuild(const ProxyStore& store) override;
   void FindPairs(const ProxyStore& store, const LayerMatrix& layers, std::vector<std::uint64_t>& out) const override;
@@ -90,32 +99,47 @@ class GridBroadphase final : public Broadphase {
                    std::vector<ProxyId>& out) const override;
 
  private:
-  // A small circle, copied next to its cell neighbours. The id and layer share one word.
+  // A circle, copied next to its cell neighbours. The id and layer share one word.
   struct Entry {
     float x, y, r;
     std::uint32_t idLayer;  // id in the low 27 bits, layer in the high 5
     ProxyId id() const { return idLayer & 0x07ffffffu; }
     int layer() const { return static_cast<int>(idLayer >> 27); }
   };
-  std::uint32_t CellOf(double v) const;
-  std::uint32_t RowOf(std::uint32_t cellY) const;
-  std::uint32_t BucketOf(float x, float y) const;
-  // Calls f(begin, end) for the runs of entries in the buckets that cover the box.
-  template <typename F>
-  void ForEachRun(Vec2 center, Vec2 half, F&& f) const;
+  // One grid: its cells, and the circles it holds sorted by bucket.
+  struct Level {
+    float cell = 0.5f;
+    double invCell = 2;   // for indexing: of a cell a hair wider than `cell` (see the .cpp)
+    float limit = 0.25f;  // the largest radius it takes
+    std::uint32_t shift = 0, maskX = 0;  // columns = 1 << shift
+    std::uint32_t rows = 1;
+    std::uint64_t rowMagic = 0;          // for the remainder by rows
+    std::vector<std::uint32_t> start;    // first entry of each bucket; one more at the end
+    std::vector<Entry> entries;          // bucket after bucket, each in id order (plus padding)
+    std::vector<std::uint32_t> bucket;   // each entry's bucket
+    float maxR = 0;                      // the largest radius it holds
+    LayerMask layers = 0;                // the layers it holds
+    std::uint32_t perLayer[kLayerCount] = {};  // how many it holds of each layer
 
-  float cell_;
-  double invCell_;     // for indexing: of a cell a hair wider than cell_ (see the .cpp)
-  float smallLimit_;   // the largest radius kept in the cells
-  std::uint32_t shift_ = 0, maskX_ = 0;  // columns = 1 << shift_
-  std::uint32_t rows_ = 1;
-  std::uint64_t rowMagic_ = 0;           // for the remainder by rows_
-  std::vector<std::uint32_t> start_;     // first entry of each bucket; one more at the end
-  std::vector<Entry> entries_;           // bucket after bucket, each in id order (plus padding)
-  std::vector<std::uint32_t> bucket_;    // each entry's bucket
+    void Size(std::size_t proxies, std::size_t atLeast);
+    std::uint32_t CellOf(double v) const;
+    std::uint32_t RowOf(std::uint32_t cellY) const;
+    std::uint32_t BucketOf(float x, float y) const;
+    // Calls f(begin, end) for the runs of entries in the buckets that cover the box.
+    template <typename F>
+    void ForEachRun(Vec2 center, Vec2 half, F&& f) const;
+  };
+  static constexpr int kLevels = 3;
+
+  void PairsWithin(const Level& level, const LayerMask* rows, std::vector<std::uint64_t>& out) const;
+  void PairsAcross(const Level& a, const Level& b, const LayerMask* rows, std::vector<std::uint64_t>& out) const;
+
+  Level levels_[kLevels];
   std::vector<ProxyId> wide_;            // big circles and boxes, in id order
-  float maxSmallR_ = 0;
-  std::vector<std::uint32_t> counts_;    // rebuild scratch: each proxy's bucket
+  std::vector<ProxyId> wideByLayer_;     // the same, layer after layer
+  std::uint32_t wideLayerStart_[kLayerCount + 1] = {};
+  std::vector<std::uint32_t> counts_;    // rebuild scratch: each proxy's level and bucket
+  std::vector<ProxyId> upper_;           // rebuild scratch: the proxies above the first level
 };
 
 class BruteForceBroadphase final : public Broadphase {

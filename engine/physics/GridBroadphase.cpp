@@ -2,6 +2,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <iterator>
 
 #include "engine/physics/Broadphase.h"
 
@@ -37,13 +38,52 @@ constexpr double kSlack = 1e-6;
 constexpr double kCellOffset = 1073741824.0;  // 2^30: cell indices stay positive
 }  // namespace
 
-GridBroadphase::GridBroadphase(float cellSize)
-    : cell_(cellSize > 0 ? cellSize : 0.5f),
-      invCell_(1.0 / (static_cast<double>(cell_) * (1.0 + kSlack))),
-      smallLimit_(cell_ * 0.5f) {}
+namespace {
+// Each level's cells are this many times wider than the one below.
+constexpr float kLevelRatio = 4;
+// A level with circles has at least this many buckets: with 16 columns and 4 rows or more,
+// the cells around any cell are all different buckets. The first level keeps more, so a few
+// dozen monsters spread out; the few circles above it are cheaper to sort in fewer.
+constexpr std::size_t kMinBuckets = 256;
+constexpr std::size_t kMinUpperBuckets = 64;
+constexpr std::uint32_t kNotInLevel = 0xffffffffu;
+constexpr unsigned kLevelShift = 30;  // a proxy's level and bucket share one word while rebuilding
+constexpr std::uint32_t kBucketMask = (1u << kLevelShift) - 1;
 
-RINGFALL_INLINE inline std::uint32_t GridBroadphase::CellOf(double v) const {
-  double c = v * invCell_ + kCellOffset;
+// Calls f(layer) for every layer in the mask, lowest first.
+template <typename F>
+RINGFALL_INLINE inline void ForEachLayer(LayerMask mask, F&& f) {
+  for (; mask != 0; mask &= mask - 1) f(std::countr_zero(mask));
+}
+}  // namespace
+
+GridBroadphase::GridBroadphase(float cellSize) {
+  float cell = cellSize > 0 ? cellSize : 0.5f;
+  for (Level& level : levels_) {
+    level.cell = cell;
+    level.invCell = 1.0 / (static_cast<double>(cell) * (1.0 + kSlack));
+    level.limit = cell * 0.5f;
+    cell *= kLevelRatio;
+  }
+}
+
+void GridBroadphase::Level::Size(std::size_t proxies, std::size_t atLeast) {
+  // The columns are a power of two (a mask), the rows any number, so the bucket count follows
+  // the proxy count closely instead of jumping by powers of two.
+  const std::size_t want = std::max<std::size_t>(atLeast, static_cast<std::size_t>(kBucketsPerProxy * static_cast<double>(proxies)));
+  shift = 4;
+  while ((std::size_t{4} << (2 * shift)) <= want) ++shift;  // columns^2 <= want < 4 columns^2
+  maskX = (1u << shift) - 1;
+  rows = static_cast<std::uint32_t>((want + maskX) >> shift);
+  rowMagic = ~std::uint64_t{0} / rows + 1;
+  start.assign((std::size_t{rows} << shift) + 1, 0);
+  maxR = 0;
+  layers = 0;
+  std::fill(std::begin(perLayer), std::end(perLayer), 0u);
+}
+
+RINGFALL_INLINE inline std::uint32_t GridBroadphase::Level::CellOf(double v) const {
+  double c = v * invCell + kCellOffset;
   // Far away (or not a number) lands in an edge cell: clamping only brings cells closer, so
   // neighbours stay neighbours.
   c = c > 0.0 ? c : 0.0;
@@ -51,118 +91,206 @@ RINGFALL_INLINE inline std::uint32_t GridBroadphase::CellOf(double v) const {
   return static_cast<std::uint32_t>(c);
 }
 
-RINGFALL_INLINE inline std::uint32_t GridBroadphase::RowOf(std::uint32_t cy) const {
+RINGFALL_INLINE inline std::uint32_t GridBroadphase::Level::RowOf(std::uint32_t cy) const {
   // cy mod rows, by multiplication (exact for every 32-bit value): a division per proxy would
   // be the slowest step of the rebuild.
 #if defined(__SIZEOF_INT128__)
-  const std::uint64_t low = rowMagic_ * cy;
+  const std::uint64_t low = rowMagic * cy;
   __extension__ using Wide = unsigned __int128;
-  return static_cast<std::uint32_t>((static_cast<Wide>(low) * rows_) >> 64);
+  return static_cast<std::uint32_t>((static_cast<Wide>(low) * rows) >> 64);
 #else
-  return cy % rows_;
+  return cy % rows;
 #endif
 }
 
-RINGFALL_INLINE inline std::uint32_t GridBroadphase::BucketOf(float x, float y) const {
-  return (RowOf(CellOf(y)) << shift_) | (CellOf(x) & maskX_);
+RINGFALL_INLINE inline std::uint32_t GridBroadphase::Level::BucketOf(float x, float y) const {
+  return (RowOf(CellOf(y)) << shift) | (CellOf(x) & maskX);
 }
 
 void GridBroadphase::Rebuild(const ProxyStore& store) {
   const std::size_t n = store.size();
   assert(n < (std::size_t{1} << 27));
-
-  // The columns are a power of two (a mask), the rows any number, so the bucket count follows
-  // the proxy count closely instead of jumping by powers of two.
-  const std::size_t want = std::max<std::size_t>(256, static_cast<std::size_t>(kBucketsPerProxy * static_cast<double>(n)));
-  shift_ = 4;
-  while ((std::size_t{4} << (2 * shift_)) <= want) ++shift_;  // columns^2 <= want < 4 columns^2
-  maskX_ = (1u << shift_) - 1;
-  rows_ = static_cast<std::uint32_t>((want + maskX_) >> shift_);
-  rowMagic_ = ~std::uint64_t{0} / rows_ + 1;
-  const std::size_t buckets = std::size_t{rows_} << shift_;
-  start_.assign(buckets + 1, 0);
-
-  wide_.clear();
-  float maxSmallR = 0;  // a local: the member would be stored at every step of the loop
-  constexpr std::uint32_t kNotSmall = 0xffffffffu;
-  counts_.resize(n);  // each proxy's bucket, or kNotSmall
-  std::uint32_t* bucketOf = counts_.data();
   const std::uint8_t* flags = store.flags.data();
   const float* xs = store.x.data();
   const float* ys = store.y.data();
   const float* rs = store.r.data();
+
+  // The first level is sized by every slot, so its buckets (and the order a query finds its
+  // circles in) depend on the slots alone; the levels above by what they hold.
+  Level& first = levels_[0];
+  first.Size(n, kMinBuckets);
+  wide_.clear();
+  upper_.clear();
+  float maxR = 0;  // a local: the member would be stored at every step of the loop
+  counts_.resize(n);  // each proxy's level and bucket, or kNotInLevel
+  std::uint32_t* bucketOf = counts_.data();
+  std::uint32_t* firstStart = first.start.data();
+  const float firstLimit = first.limit, topLimit = levels_[kLevels - 1].limit;
   for (std::size_t id = 0; id < n; ++id) {
     const std::uint8_t f = flags[id];
-    bucketOf[id] = kNotSmall;
+    bucketOf[id] = kNotInLevel;
     if ((f & ProxyStore::kLive) == 0) continue;
-    if ((f & ProxyStore::kBox) || !(rs[id] <= smallLimit_)) {
+    if ((f & ProxyStore::kBox) || !(rs[id] <= topLimit)) {
       wide_.push_back(static_cast<ProxyId>(id));
       continue;
     }
-    const std::uint32_t b = BucketOf(xs[id], ys[id]);
+    if (!(rs[id] <= firstLimit)) {
+      upper_.push_back(static_cast<ProxyId>(id));
+      continue;
+    }
+    const std::uint32_t b = first.BucketOf(xs[id], ys[id]);
     bucketOf[id] = b;
-    ++start_[b];
-    maxSmallR = std::max(maxSmallR, rs[id]);
+    ++firstStart[b];
+    maxR = std::max(maxR, rs[id]);
   }
-  maxSmallR_ = maxSmallR;
+  first.maxR = maxR;
+
+  // The few above the first level: counted per level first, so each level is sized by its own.
+  auto levelOf = [&](ProxyId id) {
+    int k = 1;
+    while (k + 1 < kLevels && !(rs[id] <= levels_[k].limit)) ++k;
+    return k;
+  };
+  std::size_t held[kLevels] = {};
+  for (ProxyId id : upper_) ++held[levelOf(id)];
+  for (int k = 1; k < kLevels; ++k) {
+    if (held[k] > 0) {
+      levels_[k].Size(held[k], kMinUpperBuckets);
+    } else {
+      levels_[k].start.clear();
+      levels_[k].maxR = 0;
+      levels_[k].layers = 0;
+    }
+  }
+  for (ProxyId id : upper_) {
+    const int k = levelOf(id);
+    Level& level = levels_[k];
+    const std::uint32_t b = level.BucketOf(xs[id], ys[id]);
+    bucketOf[id] = (static_cast<std::uint32_t>(k) << kLevelShift) | b;
+    ++level.start[b];
+    level.maxR = std::max(level.maxR, rs[id]);
+  }
 
   // Counting sort: the running sum leaves each bucket's end; filling backwards moves it to the
   // bucket's start and keeps each bucket in id order.
-  std::uint32_t sum = 0;
-  for (std::size_t b = 0; b < buckets; ++b) {
-    sum += start_[b];
-    start_[b] = sum;
+  for (Level& level : levels_) {
+    if (level.start.empty()) {
+      level.entries.clear();
+      level.bucket.clear();
+      continue;
+    }
+    const std::size_t buckets = level.start.size() - 1;
+    std::uint32_t sum = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+      sum += level.start[b];
+      level.start[b] = sum;
+    }
+    level.start[buckets] = sum;
+    level.entries.resize(sum + kPadding);  // a group of tests may read past the last entry
+    for (unsigned k = 0; k < kPadding; ++k) level.entries[sum + k] = Entry{0, 0, 0, 0};
+    level.bucket.resize(sum);
   }
-  start_[buckets] = sum;
-  entries_.resize(sum + kPadding);  // a group of tests may read past the last entry
-  for (unsigned k = 0; k < kPadding; ++k) entries_[sum + k] = Entry{0, 0, 0, 0};
-  bucket_.resize(sum);
   for (std::size_t id = n; id-- > 0;) {
-    const std::uint32_t b = bucketOf[id];
-    if (b == kNotSmall) continue;
-    const std::uint32_t pos = --start_[b];
-    entries_[pos] = Entry{xs[id], ys[id], rs[id], static_cast<std::uint32_t>(id) | (static_cast<std::uint32_t>(store.layer[id]) << 27)};
-    bucket_[pos] = b;
+    const std::uint32_t code = bucketOf[id];
+    if (code == kNotInLevel) continue;
+    Level& level = levels_[code >> kLevelShift];
+    const std::uint32_t b = code & kBucketMask;
+    const std::uint32_t pos = --level.start[b];
+    const std::uint32_t layer = store.layer[id];
+    level.entries[pos] = Entry{xs[id], ys[id], rs[id], static_cast<std::uint32_t>(id) | (layer << 27)};
+    level.bucket[pos] = b;
+    level.layers |= LayerMask{1} << layer;
+    ++level.perLayer[layer];
   }
+
+  // The big ones layer after layer, so pairs among them are only looked for where layers meet.
+  std::fill(std::begin(wideLayerStart_), std::end(wideLayerStart_), 0u);
+  for (ProxyId w : wide_) ++wideLayerStart_[store.layer[w] + 1];
+  for (int l = 0; l < kLayerCount; ++l) wideLayerStart_[l + 1] += wideLayerStart_[l];
+  wideByLayer_.resize(wide_.size());
+  std::uint32_t next[kLayerCount];
+  std::copy(std::begin(wideLayerStart_), std::begin(wideLayerStart_) + kLayerCount, next);
+  for (ProxyId w : wide_) wideByLayer_[next[store.layer[w]]++] = w;  // still in id order within a layer
 }
 
 template <typename F>
-void GridBroadphase::ForEachRun(Vec2 center, Vec2 half, F&& f) const {
-  if (bucket_.empty()) return;
+void GridBroadphase::Level::ForEachRun(Vec2 center, Vec2 half, F&& f) const {
+  if (bucket.empty()) return;
   const double hx = static_cast<double>(half.x) * (1.0 + kSlack), hy = static_cast<double>(half.y) * (1.0 + kSlack);
   std::int64_t cx0 = CellOf(center.x - hx), cx1 = CellOf(center.x + hx);
   const std::int64_t cy0 = CellOf(center.y - hy), cy1 = CellOf(center.y + hy);
   // A box wider than the torus visits every bucket once, never twice.
-  if (cx1 - cx0 >= static_cast<std::int64_t>(maskX_)) cx0 = 0, cx1 = maskX_;
-  std::uint32_t rowCount = static_cast<std::uint32_t>(std::min<std::int64_t>(cy1 - cy0 + 1, rows_));
-  std::uint32_t row = rowCount == rows_ ? 0 : RowOf(static_cast<std::uint32_t>(cy0));
-  const std::uint32_t* start = start_.data();
-  const std::uint32_t a = static_cast<std::uint32_t>(cx0) & maskX_, z = static_cast<std::uint32_t>(cx1) & maskX_;
+  if (cx1 - cx0 >= static_cast<std::int64_t>(maskX)) cx0 = 0, cx1 = maskX;
+  std::uint32_t rowCount = static_cast<std::uint32_t>(std::min<std::int64_t>(cy1 - cy0 + 1, rows));
+  std::uint32_t row = rowCount == rows ? 0 : RowOf(static_cast<std::uint32_t>(cy0));
+  const std::uint32_t* s = start.data();
+  const std::uint32_t a = static_cast<std::uint32_t>(cx0) & maskX, z = static_cast<std::uint32_t>(cx1) & maskX;
   for (; rowCount > 0; --rowCount) {
-    const std::uint32_t base = row << shift_;
+    const std::uint32_t base = row << shift;
     if (a <= z) {
-      f(start[base + a], start[base + z + 1]);
+      f(s[base + a], s[base + z + 1]);
     } else {  // the columns wrap around the torus' seam
-      f(start[base + a], start[base + maskX_ + 1]);
-      f(start[base], start[base + z + 1]);
+      f(s[base + a], s[base + maskX + 1]);
+      f(s[base], s[base + z + 1]);
     }
-    if (++row == rows_) row = 0;
+    if (++row == rows) row = 0;
   }
 }
 
-void GridBroadphase::FindPairs(const ProxyStore& store, const LayerMatrix& layers, std::vector<std::uint64_t>& out) const {
-  LayerMask rows[kLayerCount];
-  for (int l = 0; l < kLayerCount; ++l) rows[l] = layers.Row(l);
-  const Entry* e = entries_.data();
-  const std::uint32_t* start = start_.data();
+void GridBroadphase::PairsWithin(const Level& level, const LayerMask* rows, std::vector<std::uint64_t>& out) const {
+  const LayerMask present = level.layers;
+  LayerMask active = 0;  // the layers that make pairs with something in this level
+  ForEachLayer(present, [&](int l) {
+    if (rows[l] & present) active |= LayerMask{1} << l;
+  });
+  if (active == 0) return;
 
-  // Small against small. Two small circles that overlap are less than a cell apart, so they sit
-  // in the same or neighbouring cells; each entry looks at the later entries of its bucket and
-  // at the four forward neighbours (right, and the three above), so every pair is seen once.
-  // Away from the torus' seam, the rest of a bucket and its right neighbour are one run of
-  // entries, and the three above another.
-  const std::uint32_t count = static_cast<std::uint32_t>(bucket_.size());
-  const std::uint32_t* bucketOf = bucket_.data();
+  // Who looks around: every active layer, less the most numerous ones whose partners all look
+  // anyway (a layer that pairs with itself always looks).
+  LayerMask drivers = active, left = active;
+  while (left != 0) {
+    int most = -1;
+    ForEachLayer(left, [&](int l) {
+      if (most < 0 || level.perLayer[l] > level.perLayer[most]) most = l;
+    });
+    left &= ~(LayerMask{1} << most);
+    const LayerMask partners = rows[most] & present;
+    if ((partners >> most) & 1u) continue;
+    if ((partners & ~drivers) == 0) drivers &= ~(LayerMask{1} << most);
+  }
+  std::size_t looking = 0;
+  ForEachLayer(drivers, [&](int l) { looking += level.perLayer[l]; });
+
+  const Entry* e = level.entries.data();
+  const std::uint32_t count = static_cast<std::uint32_t>(level.bucket.size());
+  if (looking * 2 < count) {
+    // The few look at every circle around them. A pair of two that both look is seen from
+    // both ends and kept from the earlier entry.
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const Entry a = e[i];
+      if (!((drivers >> a.layer()) & 1u)) continue;
+      const LayerMask row = rows[a.layer()] & present;
+      const float h = a.r + level.maxR;
+      level.ForEachRun({a.x, a.y}, {h, h}, [&](std::uint32_t s, std::uint32_t t) RINGFALL_INLINE {
+        for (std::uint32_t j = s; j < t; ++j) {
+          const Entry& c = e[j];
+          const int lc = c.layer();
+          if (!((row >> lc) & 1u)) continue;
+          if (((drivers >> lc) & 1u) && j <= i) continue;
+          if (shapes::CircleCircle(a.x, a.y, a.r, c.x, c.y, c.r)) out.push_back(PairKey(a.id(), c.id()));
+        }
+      });
+    }
+    return;
+  }
+
+  // Every circle looks at the later entries of its bucket and at the four forward neighbours
+  // (right, and the three above), so every pair is seen once. Away from the torus' seam, the
+  // rest of a bucket and its right neighbour are one run of entries, and the three above
+  // another.
+  const std::uint32_t* start = level.start.data();
+  const std::uint32_t* bucketOf = level.bucket.data();
+  const std::uint32_t maskX = level.maskX, shift = level.shift, levelRows = level.rows;
   auto run = [&](const Entry& a, LayerMask row, std::uint32_t u, std::uint32_t v) RINGFALL_INLINE {
     unsigned hits = 0;
     for (unsigned k = 0; k < kPairGroup; ++k) {
@@ -181,74 +309,127 @@ void GridBroadphase::FindPairs(const ProxyStore& store, const LayerMatrix& layer
   };
   for (std::uint32_t i = 0; i < count; ++i) {
     const Entry a = e[i];
-    const LayerMask row = rows[a.layer()];
+    const LayerMask row = rows[a.layer()] & present;
     if (row == 0) continue;
     const std::uint32_t b = bucketOf[i];
-    const std::uint32_t bx = b & maskX_, by = b >> shift_;
-    const std::uint32_t above = (by + 1 == rows_ ? 0 : by + 1) << shift_;
-    if (bx >= 1 && bx < maskX_) {
+    const std::uint32_t bx = b & maskX, by = b >> shift;
+    const std::uint32_t above = (by + 1 == levelRows ? 0 : by + 1) << shift;
+    if (bx >= 1 && bx < maskX) {
       run(a, row, i + 1, start[b + 2]);
       run(a, row, start[above + bx - 1], start[above + bx + 2]);
       continue;
     }
     // On the seam the neighbours wrap to the other end of the row: one bucket at a time.
     run(a, row, i + 1, start[b + 1]);
-    const std::uint32_t right = (b & ~maskX_) | ((bx + 1) & maskX_);
+    const std::uint32_t right = (b & ~maskX) | ((bx + 1) & maskX);
     run(a, row, start[right], start[right + 1]);
-    for (std::uint32_t dx : {maskX_, 0u, 1u}) {
-      const std::uint32_t c = above + ((bx + dx) & maskX_);
+    for (std::uint32_t dx : {maskX, 0u, 1u}) {
+      const std::uint32_t c = above + ((bx + dx) & maskX);
       run(a, row, start[c], start[c + 1]);
     }
   }
+}
 
-  // Wide proxies against the small ones in the cells they cover, then against each other.
-  for (std::size_t k = 0; k < wide_.size(); ++k) {
-    const ProxyId w = wide_[k];
+void GridBroadphase::PairsAcross(const Level& one, const Level& other, const LayerMask* rows,
+                                 std::vector<std::uint64_t>& out) const {
+  // The level with fewer circles looks into the other one.
+  const bool oneLooks = one.bucket.size() <= other.bucket.size();
+  const Level& from = oneLooks ? one : other;
+  const Level& into = oneLooks ? other : one;
+  const Entry* e = from.entries.data();
+  const Entry* f = into.entries.data();
+  const std::uint32_t count = static_cast<std::uint32_t>(from.bucket.size());
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const Entry a = e[i];
+    const LayerMask row = rows[a.layer()] & into.layers;
+    if (row == 0) continue;
+    const float h = a.r + into.maxR;
+    into.ForEachRun({a.x, a.y}, {h, h}, [&](std::uint32_t s, std::uint32_t t) RINGFALL_INLINE {
+      for (std::uint32_t j = s; j < t; ++j) {
+        const Entry& c = f[j];
+        if (((row >> c.layer()) & 1u) && shapes::CircleCircle(a.x, a.y, a.r, c.x, c.y, c.r))
+          out.push_back(PairKey(a.id(), c.id()));
+      }
+    });
+  }
+}
+
+void GridBroadphase::FindPairs(const ProxyStore& store, const LayerMatrix& layers, std::vector<std::uint64_t>& out) const {
+  LayerMask rows[kLayerCount];
+  for (int l = 0; l < kLayerCount; ++l) rows[l] = layers.Row(l);
+
+  for (int k = 0; k < kLevels; ++k) {
+    if (levels_[k].bucket.empty()) continue;
+    PairsWithin(levels_[k], rows, out);
+    for (int m = k + 1; m < kLevels; ++m)
+      if (!levels_[m].bucket.empty()) PairsAcross(levels_[k], levels_[m], rows, out);
+  }
+
+  // Big ones against the circles in the cells they cover, then against each other where
+  // their layers meet.
+  for (ProxyId w : wide_) {
     const LayerMask row = rows[store.layer[w]];
     if (row == 0) continue;
     const bool isBox = store.IsBox(w);
     const shapes::Box& box = store.box[w];
     const Vec2 c = store.Center(w);
-    const Vec2 h = isBox ? box.BoundsHalf() : Vec2{store.r[w], store.r[w]};
-    ForEachRun(c, {h.x + maxSmallR_, h.y + maxSmallR_},
-               [&](std::uint32_t s, std::uint32_t t) RINGFALL_INLINE {
-                 for (std::uint32_t i = s; i < t; ++i) {
-                   const Entry& a = e[i];
-                   if (!(row & (LayerMask{1} << a.layer()))) continue;
-                   const bool hit = isBox ? shapes::CircleBox(a.x, a.y, a.r, box)
-                                          : shapes::CircleCircle(c.x, c.y, store.r[w], a.x, a.y, a.r);
-                   if (hit) out.push_back(PairKey(w, a.id()));
-                 }
-               });
-    for (std::size_t m = k + 1; m < wide_.size(); ++m) {
-      const ProxyId v = wide_[m];
-      if ((row & LayerBit(store.layer[v])) && store.Overlap(w, v)) out.push_back(PairKey(w, v));
+    const float r = store.r[w];
+    const Vec2 h = isBox ? box.BoundsHalf() : Vec2{r, r};
+    for (const Level& level : levels_) {
+      if (!(row & level.layers)) continue;
+      const Entry* e = level.entries.data();
+      level.ForEachRun(c, {h.x + level.maxR, h.y + level.maxR}, [&](std::uint32_t s, std::uint32_t t) RINGFALL_INLINE {
+        for (std::uint32_t i = s; i < t; ++i) {
+          const Entry& a = e[i];
+          if (!(row & (LayerMask{1} << a.layer()))) continue;
+          const bool hit = isBox ? shapes::CircleBox(a.x, a.y, a.r, box) : shapes::CircleCircle(c.x, c.y, r, a.x, a.y, a.r);
+          if (hit) out.push_back(PairKey(w, a.id()));
+        }
+      });
     }
   }
+  LayerMask wideLayers = 0;
+  for (int l = 0; l < kLayerCount; ++l)
+    if (wideLayerStart_[l + 1] > wideLayerStart_[l]) wideLayers |= LayerMask{1} << l;
+  const ProxyId* byLayer = wideByLayer_.data();
+  ForEachLayer(wideLayers, [&](int la) {
+    const std::uint32_t a0 = wideLayerStart_[la], a1 = wideLayerStart_[la + 1];
+    // Each meeting of two layers once: from the lower one.
+    ForEachLayer(rows[la] & wideLayers & ~((LayerMask{1} << la) - 1), [&](int lb) {
+      const std::uint32_t b1 = wideLayerStart_[lb + 1];
+      for (std::uint32_t i = a0; i < a1; ++i) {
+        const ProxyId w = byLayer[i];
+        for (std::uint32_t j = lb == la ? i + 1 : wideLayerStart_[lb]; j < b1; ++j)
+          if (store.Overlap(w, byLayer[j])) out.push_back(PairKey(w, byLayer[j]));
+      }
+    });
+  });
 }
 
 void GridBroadphase::QueryCircle(const ProxyStore& store, Vec2 center, float radius, LayerMask mask,
                                  std::vector<ProxyId>& out) const {
   if (mask == 0) return;
-  const Entry* e = entries_.data();
-  const float reach = radius + maxSmallR_;
-  ForEachRun(center, {reach, reach},
-             [&](std::uint32_t s, std::uint32_t t) RINGFALL_INLINE {
-               unsigned hits = 0;
-               for (unsigned k = 0; k < kQueryGroup; ++k) {
-                 const Entry& a = e[s + k];
-                 const unsigned hit = static_cast<unsigned>(s + k < t) & ((mask >> a.layer()) & 1u) &
-                                      static_cast<unsigned>(shapes::CircleCircle(center.x, center.y, radius, a.x, a.y, a.r));
-                 hits |= hit << k;
-               }
-               for (; hits != 0; hits &= hits - 1) out.push_back(e[s + static_cast<unsigned>(std::countr_zero(hits))].id());
-               for (std::uint32_t i = s + kQueryGroup; i < t; ++i) {
-                 const Entry& a = e[i];
-                 // The layer first: it is one bit test, and most crowds are on layers the query skips.
-                 if ((mask & (LayerMask{1} << a.layer())) && shapes::CircleCircle(center.x, center.y, radius, a.x, a.y, a.r))
-                   out.push_back(a.id());
-               }
-             });
+  for (const Level& level : levels_) {
+    if (!(mask & level.layers)) continue;
+    const Entry* e = level.entries.data();
+    const float reach = radius + level.maxR;
+    level.ForEachRun(center, {reach, reach}, [&](std::uint32_t s, std::uint32_t t) RINGFALL_INLINE {
+      unsigned hits = 0;
+      for (unsigned k = 0; k < kQueryGroup; ++k) {
+        const Entry& a = e[s + k];
+        const unsigned hit = static_cast<unsigned>(s + k < t) & ((mask >> a.layer()) & 1u) &
+                             static_cast<unsigned>(shapes::CircleCircle(center.x, center.y, radius, a.x, a.y, a.r));
+        hits |= hit << k;
+      }
+      for (; hits != 0; hits &= hits - 1) out.push_back(e[s + static_cast<unsigned>(std::countr_zero(hits))].id());
+      for (std::uint32_t i = s + kQueryGroup; i < t; ++i) {
+        const Entry& a = e[i];
+        // The layer first: it is one bit test, and most crowds are on layers the query skips.
+        if ((mask & (LayerMask{1} << a.layer())) && shapes::CircleCircle(center.x, center.y, radius, a.x, a.y, a.r))
+          out.push_back(a.id());
+      }
+    });
+  }
   for (ProxyId w : wide_)
     if ((mask & LayerBit(store.layer[w])) && store.OverlapsCircle(w, center, radius)) out.push_back(w);
 }

@@ -49,6 +49,15 @@ void Trigger::SetEnabled(bool enabled) {
   }
 }
 
+void Trigger::SetOffset(Vec2 offset) {
+  offset_ = offset;
+  ShapeChanged();
+}
+
+void Trigger::ShapeChanged() {
+  if (world_) world_->TakeShape(proxy_, *this);
+}
+
 void Trigger::SetLayer(int layer) {
   layer_ = layer;
   if (world_) world_->space_.SetLayer(proxy_, layer);
@@ -87,12 +96,18 @@ void PhysicsWorld::Register(Trigger& t) {
   if (id >= triggerOf_.size()) {
     triggerOf_.resize(id + 1, nullptr);
     ownerOf_.resize(id + 1);
+    objectOf_.resize(id + 1, nullptr);
+    shapeOf_.resize(id + 1);
+    listenersOf_.resize(id + 1);
   }
+  listenersOf_[id] = {};
   triggerOf_[id] = &t;
   ownerOf_[id] = o.handle();
+  objectOf_[id] = &o;
   t.world_ = this;
   t.proxy_ = id;
-  Sync(id, t);
+  TakeShape(id, t);
+  Sync(id);
 }
 
 void PhysicsWorld::Unregister(Trigger& t) {
@@ -104,12 +119,22 @@ void PhysicsWorld::Unregister(Trigger& t) {
   changes_.clear();
   triggerOf_[id] = nullptr;
   ownerOf_[id] = {};
+  objectOf_[id] = nullptr;
   t.world_ = nullptr;
   t.proxy_ = kNoProxy;
 }
 
-void PhysicsWorld::Sync(ProxyId id, Trigger& t) {
-  const Transform2D& w = t.gameObject().world();
+void PhysicsWorld::TakeShape(ProxyId id, const Trigger& t) {
+  ProxyShape& shape = shapeOf_[id];
+  shape.offset = t.offset_;
+  shape.box = t.shape_ == TriggerShape::Box;
+  if (shape.box) shape.size = static_cast<const BoxTrigger&>(t).size();
+  else shape.size = {static_cast<const CircleTrigger&>(t).radius(), 0};
+}
+
+void PhysicsWorld::Sync(ProxyId id) {
+  const ProxyShape& shape = shapeOf_[id];
+  const Transform2D& w = objectOf_[id]->world();
   const float sx = std::fabs(w.scale.x), sy = std::fabs(w.scale.y);
   float c = 1, s = 0;
   if (w.rotation != 0) {
@@ -118,17 +143,16 @@ void PhysicsWorld::Sync(ProxyId id, Trigger& t) {
     s = std::sin(r);
   }
   Vec2 center = w.position;
-  if (t.offset_.x != 0 || t.offset_.y != 0) {
-    const float ox = t.offset_.x * w.scale.x, oy = t.offset_.y * w.scale.y;
+  if (shape.offset.x != 0 || shape.offset.y != 0) {
+    const float ox = shape.offset.x * w.scale.x, oy = shape.offset.y * w.scale.y;
     center = {w.position.x + ox * c - oy * s, w.position.y + ox * s + oy * c};
   }
-  if (t.shape_ == TriggerShape::Circle) {
-    space_.SetCircle(id, center, static_cast<CircleTrigger&>(t).radius() * std::max(sx, sy));
+  if (!shape.box) {
+    space_.SetCircle(id, center, shape.size.x * std::max(sx, sy));
   } else {
-    const Vec2 size = static_cast<BoxTrigger&>(t).size();
     shapes::Box box;
     box.center = center;
-    box.half = {std::fabs(size.x) * 0.5f * sx, std::fabs(size.y) * 0.5f * sy};
+    box.half = {std::fabs(shape.size.x) * 0.5f * sx, std::fabs(shape.size.y) * 0.5f * sy};
     box.cos = c;
     box.sin = s;
     space_.SetBox(id, box);
@@ -136,10 +160,15 @@ void PhysicsWorld::Sync(ProxyId id, Trigger& t) {
 }
 
 void PhysicsWorld::Step() {
-  for (std::size_t i = 0; i < triggerOf_.size(); ++i) {
-    Trigger* t = triggerOf_[i];
-    if (!t) continue;
-    Sync(static_cast<ProxyId>(i), *t);
+  // Every trigger follows its object. In a crowd the objects are scattered over memory and
+  // each is a miss: their transforms are asked for a few triggers ahead, so the misses overlap
+  // instead of coming one after another.
+  constexpr std::size_t kAhead = 8;
+  GameObject* const* objects = objectOf_.data();
+  const std::size_t n = objectOf_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n && objects[i + kAhead]) objects[i + kAhead]->PrefetchTransform();
+    if (objects[i]) Sync(static_cast<ProxyId>(i));
   }
   changes_.clear();
   space_.Step(layers_, changes_);
@@ -205,17 +234,47 @@ void PhysicsWorld::Deliver(const Event& ev) {
       GameObject* me = scene_.Get(ev.owner[side]);
       if (!me || !scene_.Get(ev.owner[1 - side])) continue;
       space_.MarkHeard(ev.key, side);
-      Notify(*me, c, true);
+      Notify(*me, side == 0 ? PairLow(ev.key) : PairHigh(ev.key), c, true);
     } else if (ev.heard & (1u << side)) {
-      if (GameObject* me = scene_.Get(ev.owner[side])) Notify(*me, c, false);
+      if (GameObject* me = scene_.Get(ev.owner[side])) Notify(*me, side == 0 ? PairLow(ev.key) : PairHigh(ev.key), c, false);
     }
   }
 }
 
-void PhysicsWorld::Notify(GameObject& o, const TriggerContact& c, bool enter) {
+void PhysicsWorld::Notify(GameObject& o, ProxyId proxy, const TriggerContact& c, bool enter) {
   const Handle h = o.handle();
   const auto& components = o.components();
   const std::size_t n = components.size();  // components added by a listener wait for the next change
+  // The proxy may have gone (and its id been reused) since the change was found: the cache
+  // is the object's only while it says so.
+  Listeners* known = proxy < listenersOf_.size() ? &listenersOf_[proxy] : nullptr;
+  if (known && (known->object != h || known->componentCount != n)) {
+    Listeners found;
+    found.object = h;
+    found.componentCount = n;
+    found.count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      auto* l = dynamic_cast<TriggerListener*>(components[i].get());
+      if (!l) continue;
+      if (found.count == 2) {
+        found.count = Listeners::kMany;
+        break;
+      }
+      found.first[found.count++] = l;
+    }
+    *known = found;
+  }
+  if (known && known->count != Listeners::kMany) {
+    // A copy: a listener may register triggers and move the cache.
+    TriggerListener* listeners[2] = {known->first[0], known->first[1]};
+    const std::uint8_t count = known->count;
+    for (std::uint8_t i = 0; i < count; ++i) {
+      if (enter) listeners[i]->OnTriggerEnter(c);
+      else listeners[i]->OnTriggerExit(c);
+      if (!scene_.Get(h)) break;  // destroyed by this listener: the rest hear nothing
+    }
+    return;
+  }
   for (std::size_t i = 0; i < n; ++i) {
     auto* l = dynamic_cast<TriggerListener*>(components[i].get());
     if (!l) continue;
@@ -237,8 +296,10 @@ void PhysicsWorld::OverlapCircle(Vec2 center, float radius, LayerMask mask, std:
   out.clear();
   hits_.clear();
   space_.Query(center, radius, mask, hits_);
+  // A registered proxy's object is in memory (it leaves the world before its memory goes);
+  // one being destroyed is gone for the game.
   for (ProxyId id : hits_)
-    if (scene_.Get(ownerOf_[id])) out.push_back(ownerOf_[id]);
+    if (!objectOf_[id]->destroyed()) out.push_back(ownerOf_[id]);
 }
 
 Handle PhysicsWorld::FindClosest(Vec2 center, float maxRadius, LayerMask mask,
@@ -251,10 +312,15 @@ Handle PhysicsWorld::FindClosest(Vec2 center, float maxRadius, LayerMask mask,
   Handle best;
   ProxyId bestId = kNoProxy;
   float bestDistance = 0;
-  for (ProxyId id : hits) {
+  // Every candidate's position is read from its object, somewhere in memory: a few are asked
+  // for ahead.
+  constexpr std::size_t kAhead = 6;
+  for (std::size_t k = 0; k < hits.size(); ++k) {
+    if (k + kAhead < hits.size()) objectOf_[hits[k + kAhead]]->PrefetchTransform();
+    const ProxyId id = hits[k];
+    const GameObject* o = objectOf_[id];
+    if (o->destroyed()) continue;
     const Handle h = ownerOf_[id];
-    const GameObject* o = scene_.Get(h);
-    if (!o) continue;
     const float d = (o->position() - center).LengthSquared();
     if (!best.IsNull() && (d > bestDistance || (d == bestDistance && id > bestId))) continue;
     if (accept && !accept(h)) continue;

@@ -75,13 +75,21 @@ class PhysicsWorld final : public EngineSystem, private SceneListener {
     Vec2 normal[2];  // for side k: from the other towards k
   };
 
+  // What the physics stage needs of a trigger to place its proxy, by proxy id.
+  struct ProxyShape {
+    Vec2 offset;
+    Vec2 size;  // a circle's radius in x; a box's full size
+    bool box = false;
+  };
+
   void Register(Trigger& t);
   void Unregister(Trigger& t);
-  void Sync(ProxyId id, Trigger& t);
+  void TakeShape(ProxyId id, const Trigger& t);
+  void Sync(ProxyId id);
   void Queue(const PairChange& change);
   void Drain();
   void Deliver(const Event& ev);
-  void Notify(GameObject& o, const TriggerContact& c, bool enter);
+  void Notify(GameObject& o, ProxyId proxy, const TriggerContact& c, bool enter);
   void OnObjectDestroyed(GameObject& o) override;
 
   Engine& engine_;
@@ -90,6 +98,20 @@ class PhysicsWorld final : public EngineSystem, private SceneListener {
   TriggerSpace space_;
   std::vector<Trigger*> triggerOf_;  // by proxy id
   std::vector<Handle> ownerOf_;
+  // The trigger's object (live or being destroyed: a proxy goes before its object's memory
+  // does) and shape, by proxy id, read without touching the components.
+  std::vector<GameObject*> objectOf_;
+  std::vector<ProxyShape> shapeOf_;
+  // The listeners of a trigger's object, found once rather than by a cast of every component
+  // at every change: components are only ever added, so the count tells when to look again.
+  struct Listeners {
+    static constexpr std::uint8_t kMany = 0xff;  // more than fit: cast them each time
+    Handle object;
+    std::size_t componentCount = 0;
+    std::uint8_t count = kMany;
+    TriggerListener* first[2] = {nullptr, nullptr};
+  };
+  std::vector<Listeners> listenersOf_;
   std::vector<PairChange> changes_;
   std::vector<Event> queue_;
   bool draining_ = false;

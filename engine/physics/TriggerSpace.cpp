@@ -58,17 +58,6 @@ ProxyId TriggerSpace::AddBox(const shapes::Box& box, int layer) {
   return id;
 }
 
-bool TriggerSpace::SetCircle(ProxyId id, Vec2 center, float radius) {
-  radius = ClampRadius(radius);
-  if (store_.x[id] == center.x && store_.y[id] == center.y && store_.r[id] == radius) return false;
-  store_.x[id] = center.x;
-  store_.y[id] = center.y;
-  store_.r[id] = radius;
-  built_ = false;
-  pairsStale_ = true;
-  return true;
-}
-
 bool TriggerSpace::SetBox(ProxyId id, const shapes::Box& box) {
   if (store_.box[id] == box) return false;
   store_.box[id] = box;

@@ -31,7 +31,17 @@ class TriggerSpace {
   ProxyId AddBox(const shapes::Box& box, int layer);
   // Moves or resizes; returns whether anything changed. The broadphase is rebuilt lazily, once,
   // before the next step or query.
-  bool SetCircle(ProxyId id, Vec2 center, float radius);
+  // (Inline: the physics stage moves every trigger of a crowd through it, every frame.)
+  bool SetCircle(ProxyId id, Vec2 center, float radius) {
+    radius = radius > 0 ? radius : 0;  // also turns a NaN into 0
+    if (store_.x[id] == center.x && store_.y[id] == center.y && store_.r[id] == radius) return false;
+    store_.x[id] = center.x;
+    store_.y[id] = center.y;
+    store_.r[id] = radius;
+    built_ = false;
+    pairsStale_ = true;
+    return true;
+  }
   bool SetBox(ProxyId id, const shapes::Box& box);
   void SetLayer(ProxyId id, int layer);
   // Removes the proxy and its pairs. The pairs some side had heard of are appended to `exits`

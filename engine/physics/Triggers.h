@@ -52,7 +52,7 @@ class Trigger : public Component {
   int layer() const { return layer_; }
   void SetLayer(int layer);
   Vec2 offset() const { return offset_; }  // in the object's local space
-  void SetOffset(Vec2 offset) { offset_ = offset; }
+  void SetOffset(Vec2 offset);
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   // It has a proxy in a physics world now.
@@ -63,6 +63,9 @@ class Trigger : public Component {
 
  protected:
   Trigger(TriggerShape shape, int layer, Vec2 offset) : shape_(shape), layer_(layer), offset_(offset) {}
+  // The world keeps its own copy of the shape beside the proxy, so its pass over every trigger
+  // never reads the components: a size or offset change is passed on.
+  void ShapeChanged();
 
  private:
   friend class PhysicsWorld;
@@ -80,7 +83,10 @@ class CircleTrigger final : public Trigger {
       : Trigger(TriggerShape::Circle, layer, offset), radius_(radius) {}
   float radius() const { return radius_; }
   // Takes effect at the next physics stage, as a move does.
-  void SetRadius(float radius) { radius_ = radius; }
+  void SetRadius(float radius) {
+    radius_ = radius;
+    ShapeChanged();
+  }
 
  private:
   float radius_;
@@ -93,7 +99,10 @@ class BoxTrigger final : public Trigger {
   explicit BoxTrigger(Vec2 size, int layer = 0, Vec2 offset = {})
       : Trigger(TriggerShape::Box, layer, offset), size_(size) {}
   Vec2 size() const { return size_; }
-  void SetSize(Vec2 size) { size_ = size; }
+  void SetSize(Vec2 size) {
+    size_ = size;
+    ShapeChanged();
+  }
 
  private:
   Vec2 size_;

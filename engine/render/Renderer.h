@@ -50,6 +50,7 @@ class Renderer {
   // visible placeholder (magenta and black checks) instead of failing.
   virtual TextureId LoadTexture(std::string_view resourcePath) = 0;
   // Whether the picture exists, without logging (for code that probes "until one is missing").
+  // The disk may be asked only once per path: pictures do not come and go while the game runs.
   virtual bool TextureExists(std::string_view resourcePath) const = 0;
   virtual TextureId CreateTexture(const Image& image) = 0;
   virtual void UpdateTexture(TextureId id, const Image& image) = 0;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <list>
 #include <string>
@@ -120,8 +121,20 @@ class SdlRenderer final : public Renderer {
   bool TextureExists(std::string_view resourcePath) const override {
     if (auto it = byPath_.find(resourcePath); it != byPath_.end() && it->second != placeholder_ && Lookup(it->second))
       return true;
+    // The disk is asked once per path and assets folder: code that probes a numbered sequence
+    // "until one is missing" asks for the same missing file every time it makes a projectile,
+    // and each probe would otherwise be two file system calls in the middle of a frame. The
+    // key holds the folder override, so a test that points the game at other assets is asked
+    // afresh; with no override the folder cannot change while the game runs.
+    const char* folder = std::getenv("RINGFALL_ASSETS_DIR");
+    std::string key = folder ? folder : "";
+    key += '\n';
+    key += resourcePath;
+    if (auto it = probed_.find(key); it != probed_.end()) return it->second;
     std::error_code ec;
-    return std::filesystem::is_regular_file(PicturePath(resourcePath), ec);
+    const bool exists = std::filesystem::is_regular_file(PicturePath(resourcePath), ec);
+    probed_.emplace(std::move(key), exists);
+    return exists;
   }
 
   TextureId CreateTexture(const Image& image) override {
@@ -372,6 +385,7 @@ class SdlRenderer final : public Renderer {
   std::vector<std::uint32_t> free_;
   TextureId placeholder_;
   std::unordered_map<std::string, TextureId, StringHash, std::equal_to<>> byPath_;
+  mutable std::unordered_map<std::string, bool> probed_;  // TextureExists's answers from the disk
   std::unordered_map<TextKey, TextEntry, TextKeyHash, TextKeyEqual> textCache_;
   std::list<const TextKey*> lru_;  // most recently used first
   TextRasterizer text_;

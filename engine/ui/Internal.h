@@ -11,6 +11,12 @@ class RectTransform;
 void LayoutSubtree(RectTransform& rt);
 // A whole tree from its top element (a canvas) for a screen of this size.
 void LayoutFromRoot(RectTransform& root, Vec2 screen);
+// The steps of the pass one element at a time, for a walk that does more than lay out (the
+// drawing walk lays each element out just before drawing it): the top element's rectangle,
+// and one element's from its parent's. A parent with a layout group arranges its children
+// first (UILayoutGroup::Arrange), as LayoutSubtree does.
+void LayoutRoot(RectTransform& root, Vec2 screen);
+void LayoutChild(RectTransform& child, const RectTransform& parent);
 
 inline RectF Intersect(RectF a, RectF b) {
   const float x0 = a.x > b.x ? a.x : b.x, y0 = a.y > b.y ? a.y : b.y;

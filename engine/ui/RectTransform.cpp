@@ -2,6 +2,7 @@
 // element (canvas, canvas group, mask, panel).
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <typeinfo>
 
 #include "engine/ui/UI.h"
@@ -209,9 +210,23 @@ bool IsTop(const RectTransform& rt) { return rt.ownCanvas() != nullptr || rt.par
 }  // namespace
 
 void RectTransform::ComputeChainNow() const {
-  std::vector<RectTransform*> chain;
-  for (RectTransform* at = const_cast<RectTransform*>(this); at; at = IsTop(*at) ? nullptr : at->parentRect())
-    chain.push_back(at);
+  // Game code asks for sizes and positions every frame (numbers that follow monsters): the
+  // chain to the top lives on the stack unless the tree is unusually deep.
+  constexpr std::size_t kShallow = 32;
+  RectTransform* shallow[kShallow];
+  std::vector<RectTransform*> deep;
+  std::size_t n = 0;
+  for (RectTransform* at = const_cast<RectTransform*>(this); at; at = IsTop(*at) ? nullptr : at->parentRect()) {
+    if (n < kShallow) {
+      shallow[n++] = at;
+      continue;
+    }
+    if (deep.empty()) deep.assign(shallow, shallow + kShallow);
+    deep.push_back(at);
+    ++n;
+  }
+  const std::span<RectTransform* const> chain = deep.empty() ? std::span<RectTransform* const>(shallow, n)
+                                                              : std::span<RectTransform* const>(deep);
   ComputeRoot(*chain.back(), ScreenOf(scene()));
   for (std::size_t i = chain.size() - 1; i-- > 0;) {
     RectTransform& parent = *chain[i + 1];
@@ -237,6 +252,9 @@ void LayoutFromRoot(RectTransform& root, Vec2 screen) {
   ComputeRoot(root, screen);
   LayoutSubtree(root);
 }
+
+void LayoutRoot(RectTransform& root, Vec2 screen) { ComputeRoot(root, screen); }
+void LayoutChild(RectTransform& child, const RectTransform& parent) { ComputeNode(child, parent); }
 
 Vec2 RectTransform::size() const {
   ComputeChainNow();

@@ -319,53 +319,75 @@ class Layouter {
   }
 
   void FillLines() {
-    const bool wrap = p_.wrapWidth > 0;
-    const float maxW = p_.wrapWidth + 0.01f;
-    std::size_t lineStart = 0, lineEnd = 0;  // glyphs [lineStart, lineEnd) shown on the line
-    float x = 0;
-    bool lineHasWords = false;
+    wrap_ = p_.wrapWidth > 0;
+    maxW_ = p_.wrapWidth + 0.01f;
     for (std::size_t wi = 0; wi < words_.size(); ++wi) {
       const Word& w = words_[wi];
-      if (wrap && lineHasWords && x + w.width > maxW) {
-        FinishLine(lineStart, lineEnd);
-        lineStart = lineEnd = w.begin;
-        x = 0;
-        lineHasWords = false;
-      }
-      if (wrap && w.width > maxW) {
-        // Too long for any line: cut it between letters.
+      if (wrap_ && lineHasWords_ && x_ + w.width > maxW_) NewLine(w.begin);
+      if (wrap_ && w.width > maxW_) {
         out_.brokeWord = true;
-        std::size_t k = w.begin;
-        if (lineStart == lineEnd) lineStart = lineEnd = k;
-        while (k < w.end) {
-          const float gw = Width(k, k + 1);
-          if (x > 0 && x + gw > maxW) {
-            FinishLine(lineStart, lineEnd);
-            lineStart = lineEnd = k;
-            x = 0;
-          }
-          x += gw;
-          lineEnd = ++k;
-        }
+        PlaceTooLong(w);
       } else {
-        if (!lineHasWords) lineStart = w.begin;
-        x += w.width;
-        lineEnd = w.end;
+        Place(w.begin, w.end, w.width);
       }
-      lineHasWords = true;
       // Spaces count for the next word's position but are not drawn at the end of a line.
-      x += w.spaceWidth;
+      x_ += w.spaceWidth;
       // The line's glyphs are one range, so the spaces between two words are drawn; the
       // spaces after the last word of a line are not.
       if (w.hardBreak) {
-        FinishLine(lineStart, lineEnd);
-        x = 0;
-        lineHasWords = false;
-        lineStart = lineEnd = w.spacesEnd;
-        if (wi + 1 == words_.size()) FinishLine(lineStart, lineStart);  // a final break adds an empty line
+        FinishLine(lineStart_, lineEnd_);
+        x_ = 0;
+        lineHasWords_ = false;
+        lineStart_ = lineEnd_ = w.spacesEnd;
+        if (wi + 1 == words_.size()) FinishLine(lineStart_, lineStart_);  // a final break adds an empty line
       }
     }
-    if (lineHasWords) FinishLine(lineStart, lineEnd);
+    if (lineHasWords_) FinishLine(lineStart_, lineEnd_);
+  }
+
+  void NewLine(std::size_t next) {
+    FinishLine(lineStart_, lineEnd_);
+    lineStart_ = lineEnd_ = next;
+    x_ = 0;
+    lineHasWords_ = false;
+  }
+
+  // Glyphs [a, b) after what the line holds.
+  void Place(std::size_t a, std::size_t b, float width) {
+    if (!lineHasWords_) lineStart_ = a;
+    x_ += width;
+    lineEnd_ = b;
+    lineHasWords_ = true;
+  }
+
+  // A word wider than any line. Words joined by no-break spaces (a skill's name) keep
+  // together only while they fit: the group breaks at those spaces first, each piece going
+  // on the line when it fits after the pieces before it, and only a piece wider than a whole
+  // line is cut between letters. A no-break space is drawn between two pieces on one line
+  // and dropped where the line breaks.
+  void PlaceTooLong(const Word& w) {
+    std::size_t a = w.begin;
+    while (a < w.end) {
+      std::size_t b = a;
+      while (b < w.end && glyphs_[b].cp != kNoBreakSpace) ++b;
+      const float width = Width(a, b);
+      if (lineHasWords_ && x_ + width > maxW_) NewLine(a);
+      if (width > maxW_) CutBetweenLetters(a, b);
+      else Place(a, b, width);
+      if (b < w.end) x_ += Width(b, b + 1), ++b;
+      a = b;
+    }
+  }
+
+  void CutBetweenLetters(std::size_t a, std::size_t b) {
+    if (!lineHasWords_) lineStart_ = lineEnd_ = a;
+    for (std::size_t k = a; k < b;) {
+      const float gw = Width(k, k + 1);
+      if (x_ > 0 && x_ + gw > maxW_) NewLine(k);
+      x_ += gw;
+      lineEnd_ = ++k;
+    }
+    lineHasWords_ = true;
   }
 
   const TextLayoutParams& p_;
@@ -376,6 +398,12 @@ class Layouter {
   std::vector<Glyph> glyphs_;
   std::vector<Word> words_;
   TextLayout out_;
+  // FillLines' state: glyphs [lineStart_, lineEnd_) are shown on the line being filled.
+  bool wrap_ = false;
+  float maxW_ = 0;
+  std::size_t lineStart_ = 0, lineEnd_ = 0;
+  float x_ = 0;
+  bool lineHasWords_ = false;
 };
 
 }  // namespace

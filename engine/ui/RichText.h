@@ -1,6 +1,7 @@
 // Rich text: the tags the game's texts carry (<color=#rrggbb[aa]>...</color>,
 // <size=N>...</size>), line breaks ("\r\n", "\n"), word wrap for Latin and per-character wrap
-// for CJK, U+00A0 as a space that never breaks, and a line spacing multiplier.
+// for CJK, U+00A0 as a space that does not break while what it joins fits on a line, and a
+// line spacing multiplier.
 //
 // Parsing never fails: a tag that is malformed, never closed, closed without being opened or
 // closed across another tag is shown as the characters it is made of. Texts come from
@@ -59,7 +60,9 @@ struct TextLine {
 struct TextLayout {
   std::vector<TextLine> lines;
   float width = 0, height = 0;  // pixels
-  bool brokeWord = false;       // a word was wider than the line and was cut between letters
+  // A word (words joined by no-break spaces count as one) was wider than the line and had to
+  // be broken: at its no-break spaces, or between letters where a piece was still too wide.
+  bool brokeWord = false;
 };
 
 struct TextLayoutParams {

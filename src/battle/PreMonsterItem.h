@@ -54,6 +54,18 @@ class PreMonsterItem : public engine::Component, public engine::TriggerListener,
   bool IsBeLockedBySkill(int skillId) const;
   // One chase step (the HUD's per-frame task runs it for every monster).
   void DoChase(engine::Vec2 heroPosition, float deltaTime);
+  // The chase over a crowd asks for what DoChase reads a few monsters ahead, so the misses of
+  // monsters scattered over memory overlap: first the monster itself, then, once that is in,
+  // its object's transform and its picture.
+  void PrefetchForChase() const {
+    const char* self = reinterpret_cast<const char*>(this);
+    for (std::size_t at = 0; at < sizeof(PreMonsterItem); at += 64) engine::PrefetchLine(self + at);
+    engine::PrefetchLine(self + sizeof(PreMonsterItem) - 1);
+  }
+  void PrefetchPartsForChase() const {
+    gameObject().PrefetchTransform();
+    if (monsterSr) engine::PrefetchLine(&monsterSr->flipX);
+  }
   bool IsAlive() const { return monsterHp > 0; }
 
   // The contact circle of each kind, in world units (the art is 200 pixels per unit).

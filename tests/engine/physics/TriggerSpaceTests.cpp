@@ -49,6 +49,10 @@ struct SceneKind {
   int boxes;
   float step;           // how far things move between steps
   float cell;           // the grid's cell size
+  // This share of everything goes on layer 1, which pairs with layers 0 and 2 but not with
+  // itself, as a crowd of monsters does with the hero and the projectiles; the rest spread
+  // over all layers.
+  float crowdShare = 0;
 };
 
 void PrintTo(const SceneKind& k, std::ostream* os) { *os << k.name; }
@@ -67,7 +71,8 @@ TEST_P(GridMatchesBruteForce, PairsChangesAndQueries) {
   layers.Set(0, 1);
   layers.Set(1, 2);
   layers.Set(3, 3);
-  auto randomLayer = [&] { return static_cast<int>(random() % 5); };  // layer 4 interacts with nothing
+  // Layer 4 interacts with nothing.
+  auto randomLayer = [&] { return zeroOne(random) < kind.crowdShare ? 1 : static_cast<int>(random() % 5); };
   auto randomRadius = [&] {
     if (zeroOne(random) < kind.bigShare) return kind.bigRadius * zeroOne(random);
     return kind.minRadius + (kind.maxRadius - kind.minRadius) * zeroOne(random);
@@ -186,7 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
         SceneKind{"far", 600, 10, {-80000, 250000}, 0.1f, 0.25f, 0.05f, 3.0f, 6, 0.2f, 0.5f},
         // Cells much smaller and much larger than the circles.
         SceneKind{"fine cells", 600, 10, {3, -7}, 0.05f, 0.4f, 0.05f, 2.0f, 4, 0.2f, 0.1f},
-        SceneKind{"coarse cells", 600, 10, {0, 0}, 0.05f, 0.4f, 0.05f, 2.0f, 4, 0.2f, 3.0f}),
+        SceneKind{"coarse cells", 600, 10, {0, 0}, 0.05f, 0.4f, 0.05f, 2.0f, 4, 0.2f, 3.0f},
+        // A battle: a crowd that makes no pairs within itself, among a few of every size
+        // (projectiles a little bigger than a cell, some much bigger) on the other layers.
+        SceneKind{"battle", 1500, 8, {0, 0}, 0.1f, 0.45f, 0.04f, 9.0f, 4, 0.1f, 0.5f, 0.85f}),
     [](const ::testing::TestParamInfo<SceneKind>& info) {
       std::string name = info.param.name;
       std::replace(name.begin(), name.end(), ' ', '_');

@@ -140,6 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
         // With a plain space "ab" ends the first line; the no-break space keeps "ab cd" whole.
         LineCase{"PlainSpaceBreaks", "x ab cd", 30, {"x ab", "cd"}},
         LineCase{"NoBreakSpaceHolds", "x ab\u00A0cd", 30, {"x", "ab\u00A0cd"}},
+        // Names joined by no-break spaces that cannot fit on any line break at those spaces,
+        // never between the letters of a word that fits a line of its own.
+        LineCase{"NoBreakGroupTooLongBreaksAtItsSpaces", "Plum\u00A0Blossom\u00A0Needles", 70,
+                 {"Plum\u00A0Blossom", "Needles"}, true},
+        LineCase{"NoBreakGroupAfterWordsStartsItsOwnLine", "A Plum\u00A0Blossom\u00A0Needles\r\nx", 70,
+                 {"A", "Plum\u00A0Blossom", "Needles", "x"}, true},
+        LineCase{"NoBreakGroupPieceTooLongIsCut", "ab\u00A0abcdefgh", 20, {"ab", "abcd", "efgh"}, true},
         LineCase{"CrLf", "a\r\nb\nc", 0, {"a", "b", "c"}},
         LineCase{"EmptyLineBetween", "a\n\nb", 0, {"a", "", "b"}},
         LineCase{"TrailingBreakAddsLine", "a\n", 0, {"a", ""}},

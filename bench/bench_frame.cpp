@@ -1,0 +1,417 @@
+// What a whole battle frame costs against SDL alone drawing the same pictures. The whole game
+// scene (arena, HUD, screens) runs on SDL's software renderer at 540 x 960: a story level past
+// its skill choice, six skills owned and firing, 5,000 monsters spread over the view around
+// the hero, the HUD up. One measured frame is one Engine::Frame of 1/60 s (the monsters'
+// chase, triggers, projectiles, tasks, the UI's layout and drawing, the sprites' culling,
+// sorting and blits) and the Present after it.
+//
+// The yardstick, in the same run and over the very same frames: right after each battle frame,
+// the bare SDL loop (engine/sdl/SdlRendererBareLoop) replays the calls that frame made (every
+// quad of the sprite system and the UI with its source, tint and angle, every filled
+// rectangle and clip) after the same clear, and presents the same way. The difference is
+// everything the game and the engine do on top of the renderer's own work. A third benchmark,
+// shuffled among the repetitions, runs the battle with no pixels at all: that work alone.
+//
+// Monsters and hero cannot die, so every frame has the same crowd; the crowd is put back at
+// its places every half second of game time, or the chase would pull it into a ball around
+// the hero.
+//
+// The last line printed is "<ratio>x bare SDL loop, <fps> fps, ...": the frames' cost over the
+// bare loop's, then the frames per second of the battle.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "RecordingReporter.h"
+#include "battle/GameManager.h"
+#include "battle/GameScene.h"
+#include "battle/MapController.h"
+#include "battle/PlayerController.h"
+#include "battle/PreMonsterItem.h"
+#include "battle/ZhanDouDatas.h"
+#include "core/BuildSettings.h"
+#include "core/GameDatas.h"
+#include "core/GameRandom.h"
+#include "engine/audio/SilentAudio.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Offscreen.h"
+#include "engine/render/SpriteSystem.h"
+#include "engine/sdl/SdlRendererBareLoop.h"
+#include "engine/store/PrefsStore.h"
+#include "engine/ui/UISystem.h"
+#include "localization/Localization_Text.h"
+#include "platform/InterfaceManager.h"
+#include "rules/Dialogs.h"
+#include "rules/GameCore.h"
+#include "screens/battle/SelectSkillPanel.h"
+
+namespace {
+
+using engine::Vec2;
+
+constexpr int kWidth = 540, kHeight = 960;
+constexpr int kMonsters = 5000;
+constexpr float kStep = 1.0f / 60;
+constexpr int kStepsPerReset = 30;
+constexpr std::int64_t kEndless = 1'000'000'000'000'000;
+// Six skills of every kind of flight: a pulse around the hero, homing blades, crossbow bolts,
+// needles that rebound off the walls, thunder falling on targets and axes orbiting the hero.
+constexpr int kSkills[] = {0, 1, 2, 5, 12, 18};
+constexpr int kSkillLevel = 3;
+
+// Forwards everything to the renderer underneath; while `tap` is set, also writes down every
+// drawing call, in order, for the bare loop to replay. While `discard` is set, the calls that
+// make pixels (clear, quads, rectangles, clips, present) go nowhere: what is left of a frame
+// is the game's and the engine's own work.
+class TapRenderer final : public engine::Renderer {
+ public:
+  explicit TapRenderer(engine::Renderer& inner) : inner_(inner) {}
+  std::vector<engine::sdl::BareCommand>* tap = nullptr;
+  bool discard = false;
+
+  int OutputWidth() const override { return inner_.OutputWidth(); }
+  int OutputHeight() const override { return inner_.OutputHeight(); }
+  engine::TextureId LoadTexture(std::string_view path) override { return inner_.LoadTexture(path); }
+  bool TextureExists(std::string_view path) const override { return inner_.TextureExists(path); }
+  engine::TextureId CreateTexture(const engine::Image& image) override { return inner_.CreateTexture(image); }
+  void UpdateTexture(engine::TextureId id, const engine::Image& image) override { inner_.UpdateTexture(id, image); }
+  void DestroyTexture(engine::TextureId id) override { inner_.DestroyTexture(id); }
+  Vec2 TextureSize(engine::TextureId id) const override { return inner_.TextureSize(id); }
+  void Clear(engine::Color color) override {
+    if (!discard) inner_.Clear(color);
+  }
+  void Draw(const engine::DrawTexture& cmd) override {
+    if (tap) Record(cmd);
+    if (!discard) inner_.Draw(cmd);
+  }
+  void DrawBatch(const engine::DrawTexture* cmds, std::size_t count) override {
+    if (tap)
+      for (std::size_t i = 0; i < count; ++i) Record(cmds[i]);
+    if (!discard) inner_.DrawBatch(cmds, count);
+  }
+  void FillRect(const engine::RectF& rect, engine::Color color) override {
+    if (tap) {
+      engine::sdl::BareCommand& c = tap->emplace_back();
+      c.kind = engine::sdl::BareCommand::Kind::Fill;
+      c.fill = rect;
+      c.color = color;
+    }
+    if (!discard) inner_.FillRect(rect, color);
+  }
+  void SetClip(const engine::RectI& rect) override {
+    if (tap) {
+      engine::sdl::BareCommand& c = tap->emplace_back();
+      c.kind = engine::sdl::BareCommand::Kind::Clip;
+      c.clip = rect;
+    }
+    if (!discard) inner_.SetClip(rect);
+  }
+  void Present() override {
+    if (!discard) inner_.Present();
+  }
+  bool ReadPixels(engine::Image& out) override { return inner_.ReadPixels(out); }
+  engine::TextureId RenderText(std::string_view utf8, int px, Vec2* size) override {
+    return inner_.RenderText(utf8, px, size);
+  }
+  Vec2 MeasureText(std::string_view utf8, int px) override { return inner_.MeasureText(utf8, px); }
+  int LineHeight(int px) override { return inner_.LineHeight(px); }
+
+ private:
+  void Record(const engine::DrawTexture& cmd) {
+    engine::sdl::BareCommand& c = tap->emplace_back();
+    c.kind = engine::sdl::BareCommand::Kind::Texture;
+    c.texture = cmd;
+  }
+  engine::Renderer& inner_;
+};
+
+// The game's start-up without a save: the build settings, the texts, a store in memory, a
+// clock and the tables. False with the reason.
+bool StartUpGame(std::string* error) {
+  GameDatas::ResetAll();
+  if (!BuildSettings::Load(error)) return false;
+  Localization_Text::InstallCoreTexts();
+  GameDatas::AttachStore(engine::MakeMemoryPrefsStore());
+  GameDatas::SetElapsedSecondsSource([] { return std::int64_t{0}; });
+  GameDatas::SetServerDateTime(DateTime::FromCivil(2026, 3, 14, 12, 0, 0));
+  GameRandom::Seed(7);
+  return GameDatas::LoadGameDatas(error);
+}
+
+class CrowdFrame {
+ public:
+  CrowdFrame()
+      : output_(engine::CreateOffscreenRenderer(kWidth, kHeight)),
+        tap_(*output_),
+        physics_(engine_),
+        sprites_(engine_, tap_),
+        ui_(engine_, &tap_, &input_),
+        audio_(false) {
+    engine_.time().fixedStep = kStep;
+    engine_.AddSystem(&sprites_);
+    engine_.AddSystem(&ui_);
+    ui_.SetTextResolver([](std::string_view key) { return Localization_Text::ByKey(key); });
+    scene_ = battle::BuildGameScene({&engine_, &physics_, &sprites_, &ui_, &tap_, &audio_, &input_});
+    if (!scene_) {
+      error_ = "the scene: " + scene_.error;
+      return;
+    }
+    GameManager& gm = *scene_.gameManager;
+
+    // A story level as the start screen opens it; the skills bought on its choice screen and
+    // the round started from there, as a player does.
+    gm.DoStartGameLevel(0);
+    Frames(30);
+    for (int id : kSkills)
+      for (int level = 0; level < kSkillLevel; ++level)
+        if (!GameCore::PlayerAddSkill(id)) {
+          error_ = "skill " + std::to_string(id) + " could not be bought";
+          return;
+        }
+    if (!gm.selectSkillPanel || !gm.zhanDouBaseDatas) {
+      error_ = "no skill choice screen";
+      return;
+    }
+    gm.selectSkillPanel->OnStartButtonClick();
+    ZhanDouBaseDatas& battle = *gm.zhanDouBaseDatas;
+    battle.maxPlayerHp = kEndless;
+    battle.currentPlayerHp(kEndless);
+
+    // Spread over the view around the hero, a little past its edges as a ring closing in is.
+    const engine::Camera* camera = gm.gameSceneCamera;
+    const float halfH = camera ? camera->orthographicSize : 5;
+    const float halfW = halfH * kWidth / kHeight;
+    std::mt19937 random(5000);
+    std::uniform_real_distribution<float> x(-halfW, halfW), y(-halfH, halfH);
+    for (int i = 0; i < kMonsters; ++i) {
+      const auto type = i % 5 == 4 ? enMonsterType::BigMonster : enMonsterType::SmallMonster;
+      PreMonsterItem* m = gm.mapController->DoCreateMonster(type, i, kMonsters, 0);
+      if (!m) {
+        error_ = "a monster could not be made";
+        return;
+      }
+      monsters_.push_back(m->owner());
+      places_.push_back({x(random), y(random)});
+    }
+    Reset();
+    // The choice screen has shrunk away, every skill has launched and the first volleys,
+    // which all come at once, are over: from here on the frames are alike.
+    Frames(180);
+    if (gm.gameStatus != enGameStatus::Game) error_ = "the round did not start";
+  }
+  ~CrowdFrame() {
+    engine_.scene().DestroyAll();
+    Dialogs::Reset();
+    InterfaceManager::Reset();
+    engine_.RemoveSystem(&ui_);
+    engine_.RemoveSystem(&sprites_);
+  }
+  CrowdFrame(const CrowdFrame&) = delete;
+  CrowdFrame& operator=(const CrowdFrame&) = delete;
+
+  const std::string& error() const { return error_; }
+  engine::Renderer& output() { return *output_; }
+  const engine::SpriteSystem& sprites() const { return sprites_; }
+  engine::Color background() const {
+    const engine::Camera* c = scene_.gameManager->gameSceneCamera;
+    return c ? c->background : engine::Color::Black();
+  }
+
+  // One frame of the battle as the window shows it; every kStepsPerReset frames the crowd is
+  // put back first.
+  void Step(benchmark::State& state) {
+    if (++steps_ % kStepsPerReset == 0) {
+      state.PauseTiming();
+      Reset();
+      state.ResumeTiming();
+    }
+    Frame();
+  }
+
+  // The next frame as Step plays it (the crowd put back first when it is due, as part of the
+  // frame's time: a move of 5,000 objects, small beside a frame), with its drawing calls
+  // written down in recorded().
+  void RecordedStep() {
+    if (++steps_ % kStepsPerReset == 0) Reset();
+    recorded_.clear();  // keeps its room: writing a frame down allocates nothing
+    tap_.tap = &recorded_;
+    Frame();
+    tap_.tap = nullptr;
+  }
+  const std::vector<engine::sdl::BareCommand>& recorded() const { return recorded_; }
+
+  // Frames whose pixel calls go nowhere (see TapRenderer).
+  void DiscardPixels(bool on) { tap_.discard = on; }
+
+  std::size_t monstersAlive() const { return scene_.gameManager->mapController->monsterItemList.size(); }
+
+ private:
+  void Frame() {
+    input_.BeginFrame();
+    engine_.Frame(kStep);
+    output_->Present();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      if (++steps_ % kStepsPerReset == 0) Reset();
+      Frame();
+    }
+  }
+
+  // Monsters back at their places with endless hit points, the hero at the origin.
+  void Reset() {
+    engine::Scene& scene = engine_.scene();
+    GameManager& gm = *scene_.gameManager;
+    if (engine::GameObject* hero = scene.Get(gm.playerController->owner())) hero->SetPosition({});
+    if (gm.zhanDouBaseDatas) gm.zhanDouBaseDatas->currentPlayerHp(kEndless);
+    for (std::size_t i = 0; i < monsters_.size(); ++i) {
+      engine::GameObject* o = scene.Get(monsters_[i]);
+      if (!o) continue;
+      o->SetPosition(places_[i]);
+      if (auto* m = o->GetComponent<PreMonsterItem>()) m->monsterHp = kEndless;
+    }
+  }
+
+  std::unique_ptr<engine::Renderer> output_;
+  TapRenderer tap_;
+  engine::Engine engine_;
+  engine::PhysicsWorld physics_;
+  engine::SpriteSystem sprites_;
+  engine::Input input_;
+  engine::ui::UISystem ui_;
+  engine::SilentAudio audio_;
+  battle::GameScene scene_;
+  std::vector<engine::Handle> monsters_;
+  std::vector<Vec2> places_;
+  std::uint64_t steps_ = 0;
+  std::vector<engine::sdl::BareCommand> recorded_;
+  std::string error_;
+};
+
+// One battle shared by both sides, made on first use and ended before main returns (the
+// game's static tables must still be there when it goes).
+std::unique_ptr<CrowdFrame> sharedBattle;
+bool triedStartUp = false;
+std::string startUpError;
+
+CrowdFrame* SharedBattle(std::string* error) {
+  if (!triedStartUp) {
+    triedStartUp = true;
+    if (StartUpGame(&startUpError)) sharedBattle = std::make_unique<CrowdFrame>();
+  }
+  if (!sharedBattle) {
+    *error = "start-up: " + startUpError;
+    return nullptr;
+  }
+  if (!sharedBattle->error().empty()) {
+    *error = sharedBattle->error();
+    return nullptr;
+  }
+  return sharedBattle.get();
+}
+
+// Both sides' time over all the frames, for the last line.
+struct Totals {
+  double frameSeconds = 0, bareSeconds = 0;
+  double frames = 0, textures = 0;
+} totals;
+
+double Since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A frame of the battle, then the bare loop replaying that very frame's calls. Skills fire in
+// volleys, so one frame can cost twice another: the two sides are timed over the same frames,
+// or the ratio would say more about which frames each side happened to get than about the
+// engine. The time reported is the battle frame's; the replay's is in the counters and the
+// last line. The calls are written down during the frame (a copy of each, counted against
+// the frame) and replayed while nothing else runs, so every texture they name is still there.
+void BM_BattleFrame(benchmark::State& state) {
+  std::string error;
+  CrowdFrame* battle = SharedBattle(&error);
+  if (!battle) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const engine::Color background = battle->background();
+  double frameSeconds = 0, bareSeconds = 0, textures = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    battle->RecordedStep();
+    const double frame = Since(t0);
+    state.SetIterationTime(frame);
+
+    engine::sdl::BareSpriteLoop bare(battle->output(), battle->recorded().data(), battle->recorded().size());
+    if (!bare.ok()) {
+      state.SkipWithError("not an SDL renderer");
+      break;
+    }
+    t0 = std::chrono::steady_clock::now();
+    battle->output().Clear(background);
+    bare.Draw();
+    battle->output().Present();
+    bareSeconds += Since(t0);
+    frameSeconds += frame;
+    textures += static_cast<double>(bare.textureCount());
+  }
+  const double n = static_cast<double>(state.iterations());
+  if (n <= 0) return;
+  totals.frameSeconds += frameSeconds;
+  totals.bareSeconds += bareSeconds;
+  totals.frames += n;
+  totals.textures += textures;
+  state.counters["bare_ms"] = bareSeconds / n * 1000;
+  state.counters["textures"] = textures / n;
+  state.counters["sprites"] = static_cast<double>(battle->sprites().lastStats().drawn);
+}
+BENCHMARK(BM_BattleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(8);
+
+// The same battle with no pixels made: the game's and the engine's own share of a frame, for
+// reading and profiling (not part of the ratio).
+void BM_BattleFrameNoPixels(benchmark::State& state) {
+  std::string error;
+  CrowdFrame* battle = SharedBattle(&error);
+  if (!battle) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  battle->DiscardPixels(true);
+  for (auto _ : state) battle->Step(state);
+  battle->DiscardPixels(false);
+}
+BENCHMARK(BM_BattleFrameNoPixels)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench::RecordingReporter reporter;
+  const bool ran = bench::RunInterleaved(argc, argv, reporter);
+  sharedBattle.reset();
+  if (!ran) return 1;
+
+  const double alone = reporter.MeanMicros("BM_BattleFrameNoPixels") / 1000;
+  std::cout.flush();
+  if (totals.frames <= 0 || totals.bareSeconds <= 0) {
+    std::printf("ratio unavailable: a benchmark did not run\n");
+    return 1;
+  }
+  const double ours = totals.frameSeconds / totals.frames * 1000, bare = totals.bareSeconds / totals.frames * 1000;
+  std::printf("%.0f frames of %.0f textures on average; with no pixels made ", totals.frames,
+              totals.textures / totals.frames);
+  if (alone > 0)
+    std::printf("%.2f ms a frame\n", alone);
+  else
+    std::printf("not run\n");
+  std::printf("%.2fx bare SDL loop, %.1f fps, frame %.2f ms, bare %.2f ms\n", ours / bare, 1000 / ours, ours, bare);
+  return 0;
+}
