@@ -116,7 +116,7 @@ class GridBroadphase final : public Broadphase {
     std::uint64_t rowMagic = 0;          // for the remainder by rows
     std::vector<std::uint32_t> start;    // first entry of each bucket; one more at the end
     std::vector<Entry> entries;          // bucket after bucket, each in id order (plus padding)
-    std::vector<std::uint32_t> bucket;   // each entry's bucket
+    std::uint32_t count = 0;             // how many it holds
     float maxR = 0;                      // the largest radius it holds
     LayerMask layers = 0;                // the layers it holds
     std::uint32_t perLayer[kLayerCount] = {};  // how many it holds of each layer

@@ -176,7 +176,7 @@ void GridBroadphase::Rebuild(const ProxyStore& store) {
   for (Level& level : levels_) {
     if (level.start.empty()) {
       level.entries.clear();
-      level.bucket.clear();
+      level.count = 0;
       continue;
     }
     const std::size_t buckets = level.start.size() - 1;
@@ -188,20 +188,31 @@ void GridBroadphase::Rebuild(const ProxyStore& store) {
     level.start[buckets] = sum;
     level.entries.resize(sum + kPadding);  // a group of tests may read past the last entry
     for (unsigned k = 0; k < kPadding; ++k) level.entries[sum + k] = Entry{0, 0, 0, 0};
-    level.bucket.resize(sum);
+    level.count = sum;
   }
+  // The first level (nearly everything) through locals, the few above through their level.
+  const std::uint8_t* layerOf = store.layer.data();
+  Entry* firstEntries = first.entries.data();
+  LayerMask firstLayers = 0;
+  std::uint32_t firstPerLayer[kLayerCount] = {};
   for (std::size_t id = n; id-- > 0;) {
     const std::uint32_t code = bucketOf[id];
     if (code == kNotInLevel) continue;
+    const std::uint32_t layer = layerOf[id];
+    const Entry entry{xs[id], ys[id], rs[id], static_cast<std::uint32_t>(id) | (layer << 27)};
+    if ((code >> kLevelShift) == 0) {
+      firstEntries[--firstStart[code]] = entry;
+      firstLayers |= LayerMask{1} << layer;
+      ++firstPerLayer[layer];
+      continue;
+    }
     Level& level = levels_[code >> kLevelShift];
-    const std::uint32_t b = code & kBucketMask;
-    const std::uint32_t pos = --level.start[b];
-    const std::uint32_t layer = store.layer[id];
-    level.entries[pos] = Entry{xs[id], ys[id], rs[id], static_cast<std::uint32_t>(id) | (layer << 27)};
-    level.bucket[pos] = b;
+    level.entries[--level.start[code & kBucketMask]] = entry;
     level.layers |= LayerMask{1} << layer;
     ++level.perLayer[layer];
   }
+  first.layers = firstLayers;
+  std::copy(std::begin(firstPerLayer), std::end(firstPerLayer), first.perLayer);
 
   // The big ones layer after layer, so pairs among them are only looked for where layers meet.
   std::fill(std::begin(wideLayerStart_), std::end(wideLayerStart_), 0u);
@@ -215,7 +226,7 @@ void GridBroadphase::Rebuild(const ProxyStore& store) {
 
 template <typename F>
 void GridBroadphase::Level::ForEachRun(Vec2 center, Vec2 half, F&& f) const {
-  if (bucket.empty()) return;
+  if (count == 0) return;
   const double hx = static_cast<double>(half.x) * (1.0 + kSlack), hy = static_cast<double>(half.y) * (1.0 + kSlack);
   std::int64_t cx0 = CellOf(center.x - hx), cx1 = CellOf(center.x + hx);
   const std::int64_t cy0 = CellOf(center.y - hy), cy1 = CellOf(center.y + hy);
@@ -262,7 +273,7 @@ void GridBroadphase::PairsWithin(const Level& level, const LayerMask* rows, std:
   ForEachLayer(drivers, [&](int l) { looking += level.perLayer[l]; });
 
   const Entry* e = level.entries.data();
-  const std::uint32_t count = static_cast<std::uint32_t>(level.bucket.size());
+  const std::uint32_t count = static_cast<std::uint32_t>(level.count);
   if (looking * 2 < count) {
     // The few look at every circle around them. A pair of two that both look is seen from
     // both ends and kept from the earlier entry.
@@ -289,7 +300,6 @@ void GridBroadphase::PairsWithin(const Level& level, const LayerMask* rows, std:
   // rest of a bucket and its right neighbour are one run of entries, and the three above
   // another.
   const std::uint32_t* start = level.start.data();
-  const std::uint32_t* bucketOf = level.bucket.data();
   const std::uint32_t maskX = level.maskX, shift = level.shift, levelRows = level.rows;
   auto run = [&](const Entry& a, LayerMask row, std::uint32_t u, std::uint32_t v) RINGFALL_INLINE {
     unsigned hits = 0;
@@ -311,7 +321,9 @@ void GridBroadphase::PairsWithin(const Level& level, const LayerMask* rows, std:
     const Entry a = e[i];
     const LayerMask row = rows[a.layer()] & present;
     if (row == 0) continue;
-    const std::uint32_t b = bucketOf[i];
+    // Its bucket again from its place: cheaper than one more array written all over at
+    // every rebuild, for the one search that needs it.
+    const std::uint32_t b = level.BucketOf(a.x, a.y);
     const std::uint32_t bx = b & maskX, by = b >> shift;
     const std::uint32_t above = (by + 1 == levelRows ? 0 : by + 1) << shift;
     if (bx >= 1 && bx < maskX) {
@@ -333,12 +345,12 @@ void GridBroadphase::PairsWithin(const Level& level, const LayerMask* rows, std:
 void GridBroadphase::PairsAcross(const Level& one, const Level& other, const LayerMask* rows,
                                  std::vector<std::uint64_t>& out) const {
   // The level with fewer circles looks into the other one.
-  const bool oneLooks = one.bucket.size() <= other.bucket.size();
+  const bool oneLooks = one.count <= other.count;
   const Level& from = oneLooks ? one : other;
   const Level& into = oneLooks ? other : one;
   const Entry* e = from.entries.data();
   const Entry* f = into.entries.data();
-  const std::uint32_t count = static_cast<std::uint32_t>(from.bucket.size());
+  const std::uint32_t count = static_cast<std::uint32_t>(from.count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const Entry a = e[i];
     const LayerMask row = rows[a.layer()] & into.layers;
@@ -359,10 +371,10 @@ void GridBroadphase::FindPairs(const ProxyStore& store, const LayerMatrix& layer
   for (int l = 0; l < kLayerCount; ++l) rows[l] = layers.Row(l);
 
   for (int k = 0; k < kLevels; ++k) {
-    if (levels_[k].bucket.empty()) continue;
+    if (levels_[k].count == 0) continue;
     PairsWithin(levels_[k], rows, out);
     for (int m = k + 1; m < kLevels; ++m)
-      if (!levels_[m].bucket.empty()) PairsAcross(levels_[k], levels_[m], rows, out);
+      if (levels_[m].count != 0) PairsAcross(levels_[k], levels_[m], rows, out);
   }
 
   // Big ones against the circles in the cells they cover, then against each other where

@@ -56,6 +56,37 @@ TEST_F(EngineTest, DestroyIsDeferredAndHandlesGoNull) {
   EXPECT_EQ(e.scene().Get(c), nullptr);
 }
 
+// A parent that stays loses exactly its gone children, the others keeping their order, also
+// when an OnDestroy takes a sibling along in the same frame; DestroyAll still reaches every
+// object after many have come and gone (slots reused in between).
+struct TakesAlong : engine::Component {
+  Handle other;
+  void OnDestroy() override { scene().Destroy(other); }
+};
+
+TEST_F(EngineTest, GoneChildrenLeaveTheirParentAndDestroyAllReachesEveryObject) {
+  GameObject& list = e.scene().Create("list");
+  std::vector<Handle> kids;
+  for (int i = 0; i < 12; ++i) kids.push_back(e.scene().Create(std::to_string(i), list.handle()).handle());
+  e.scene().Get(kids[3])->AddComponent<TakesAlong>().other = kids[8];
+  for (int i : {0, 3, 5, 11}) e.scene().Destroy(kids[static_cast<std::size_t>(i)]);
+  Frames(1);
+  const std::vector<Handle> left = {kids[1], kids[2], kids[4], kids[6], kids[7], kids[9], kids[10]};
+  EXPECT_EQ(list.children(), left);
+
+  std::vector<std::string> gone;
+  for (int round = 0; round < 5; ++round) {
+    for (int i = 0; i < 10; ++i) e.scene().Destroy(e.scene().Create("brief").handle());
+    Frames(1);
+  }
+  GameObject& last = e.scene().Create("last", list.handle());
+  last.AddComponent<Recorder>(&gone, "last");
+  list.AddComponent<Recorder>(&gone, "list");
+  e.scene().DestroyAll();
+  EXPECT_EQ(e.scene().liveCount(), 0u);
+  EXPECT_EQ(gone, (std::vector<std::string>{"last.OnDestroy", "list.OnDestroy"}));
+}
+
 TEST_F(EngineTest, ChildTransformsFollowTheParent) {
   GameObject& parent = e.scene().Create("parent");
   GameObject& child = e.scene().Create("child", parent.handle());
