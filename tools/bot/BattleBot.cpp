@@ -54,6 +54,8 @@ constexpr float kEngageWeight = 3;
 // far enough to turn away before contact.
 constexpr float kComfortGap = 1.5f;
 constexpr float kCloseInWeight = 1.0f;
+constexpr double kStallSeconds = 20;
+constexpr float kStallEngageWeight = 6;
 // How much of the view counts as in view (a picture half out is hit less often), and what a
 // monster's danger costs for each unit it stands outside.
 constexpr float kViewMargin = 0.85f;
@@ -188,6 +190,19 @@ Vec2 BattleBot::ComputeSteering() {
     // In view but out of reach of the skills that strike around the hero: close in a little.
     engageHeading = (nearestMonster - hero).Normalized();
     engageWeight = kCloseInWeight * std::min(1.0f, (nearestGap - kComfortGap) / kComfortGap);
+  }
+  // Nothing has died for a while: the skills owned reach less far than the bot keeps away (a
+  // hero with only auras and orbits). Walk into the nearest monster until one dies.
+  if (const ZhanDouBaseDatas* battle = gm->zhanDouBaseDatas.get()) {
+    const int kills = battle->killMonsterCountInRound();
+    if (kills != seenKills_ || battle->currentRoundId() != seenRound_) {
+      seenKills_ = kills;
+      seenRound_ = battle->currentRoundId();
+      lastKillTime_ = battle->gameTime;
+    } else if (battle->gameTime - lastKillTime_ > kStallSeconds && nearestGap < 1e8f) {
+      engageHeading = (nearestMonster - hero).Normalized();
+      engageWeight = kStallEngageWeight;
+    }
   }
 
   // The drop worth walking to: coins always, food only when hurt (food at full health is

@@ -80,6 +80,11 @@ class BattleBot : public engine::Component {
 
   engine::Vec2 wanted_;
   engine::Vec2 lastHeading_{1, 0};
+  // The round's kills and the battle time they last grew at: a fight where nothing dies for a
+  // while means the owned skills cannot reach what the bot keeps away from.
+  int seenKills_ = -1;
+  int seenRound_ = -1;
+  double lastKillTime_ = 0;
   float orbitSign_ = 1;
   std::uint64_t nextActionFrame_ = 0;
   std::uint64_t screenSeenFrame_ = 0;
