@@ -117,6 +117,12 @@ class GridBroadphase final : public Broadphase {
     std::vector<std::uint32_t> start;    // first entry of each bucket; one more at the end
     std::vector<Entry> entries;          // bucket after bucket, each in id order (plus padding)
     std::uint32_t count = 0;             // how many it holds
+    // Each entry's bucket, written while the pair search walks every entry's neighbours (a
+    // layer that pairs with itself) and worked out again otherwise: the rebuild's writes all
+    // over one more array cost the battle more than the search would gain.
+    std::vector<std::uint32_t> bucket;
+    bool hasBuckets = false;
+    mutable bool wantsBuckets = false;
     float maxR = 0;                      // the largest radius it holds
     LayerMask layers = 0;                // the layers it holds
     std::uint32_t perLayer[kLayerCount] = {};  // how many it holds of each layer

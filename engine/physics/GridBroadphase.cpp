@@ -195,13 +195,19 @@ void GridBroadphase::Rebuild(const ProxyStore& store) {
   Entry* firstEntries = first.entries.data();
   LayerMask firstLayers = 0;
   std::uint32_t firstPerLayer[kLayerCount] = {};
+  const bool keepBuckets = first.wantsBuckets;
+  first.hasBuckets = keepBuckets;
+  if (keepBuckets) first.bucket.resize(first.count);
+  std::uint32_t* firstBuckets = first.bucket.data();
   for (std::size_t id = n; id-- > 0;) {
     const std::uint32_t code = bucketOf[id];
     if (code == kNotInLevel) continue;
     const std::uint32_t layer = layerOf[id];
     const Entry entry{xs[id], ys[id], rs[id], static_cast<std::uint32_t>(id) | (layer << 27)};
     if ((code >> kLevelShift) == 0) {
-      firstEntries[--firstStart[code]] = entry;
+      const std::uint32_t pos = --firstStart[code];
+      firstEntries[pos] = entry;
+      if (keepBuckets) firstBuckets[pos] = code;
       firstLayers |= LayerMask{1} << layer;
       ++firstPerLayer[layer];
       continue;
@@ -275,6 +281,7 @@ void GridBroadphase::PairsWithin(const Level& level, const LayerMask* rows, std:
   const Entry* e = level.entries.data();
   const std::uint32_t count = static_cast<std::uint32_t>(level.count);
   if (looking * 2 < count) {
+    level.wantsBuckets = false;
     // The few look at every circle around them. A pair of two that both look is seen from
     // both ends and kept from the earlier entry.
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -299,6 +306,8 @@ void GridBroadphase::PairsWithin(const Level& level, const LayerMask* rows, std:
   // (right, and the three above), so every pair is seen once. Away from the torus' seam, the
   // rest of a bucket and its right neighbour are one run of entries, and the three above
   // another.
+  level.wantsBuckets = true;
+  const std::uint32_t* buckets = level.hasBuckets ? level.bucket.data() : nullptr;
   const std::uint32_t* start = level.start.data();
   const std::uint32_t maskX = level.maskX, shift = level.shift, levelRows = level.rows;
   auto run = [&](const Entry& a, LayerMask row, std::uint32_t u, std::uint32_t v) RINGFALL_INLINE {
@@ -321,9 +330,7 @@ void GridBroadphase::PairsWithin(const Level& level, const LayerMask* rows, std:
     const Entry a = e[i];
     const LayerMask row = rows[a.layer()] & present;
     if (row == 0) continue;
-    // Its bucket again from its place: cheaper than one more array written all over at
-    // every rebuild, for the one search that needs it.
-    const std::uint32_t b = level.BucketOf(a.x, a.y);
+    const std::uint32_t b = buckets ? buckets[i] : level.BucketOf(a.x, a.y);
     const std::uint32_t bx = b & maskX, by = b >> shift;
     const std::uint32_t above = (by + 1 == levelRows ? 0 : by + 1) << shift;
     if (bx >= 1 && bx < maskX) {
