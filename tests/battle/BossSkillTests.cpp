@@ -366,7 +366,9 @@ TEST_F(BossSkillTest, BulletsDealTheBossAttackAndTheFirstLevelsHitSofter) {
     }
     const std::int64_t big = battle->GetMonsterAttack(enMonsterType::BigBoss);
     const std::int64_t small = battle->GetMonsterAttack(enMonsterType::SmallBoss);
-    if (c.volleyAndCross < 0) EXPECT_NE(big, small) << "the case tells the two attacks apart";
+    if (c.volleyAndCross < 0) {
+      EXPECT_NE(big, small) << "the case tells the two attacks apart";
+    }
     const std::int64_t heavy = c.volleyAndCross < 0 ? big : c.volleyAndCross;
     const std::int64_t light = c.rings < 0 ? small : c.rings;
     EXPECT_EQ(BossSkillCaster::PatternDamage(*battle, BossSkillCaster::kSpiralVolley), heavy);

@@ -405,11 +405,14 @@ TEST_F(BotSelectionTest, SpendsCoinsWhereTheyStillBuySomething) {
 
     EXPECT_EQ(gm().gameStatus, enGameStatus::Game) << "the bot never started the round";
     EXPECT_EQ(bot.counters().refreshes - before.refreshes, c.refreshes);
-    if (c.coinsAfter >= 0) EXPECT_EQ(state().playerCoin(), c.coinsAfter);
+    if (c.coinsAfter >= 0) {
+      EXPECT_EQ(state().playerCoin(), c.coinsAfter);
+    }
     EXPECT_GE(state().playerCoin(), 0);
     for (int id : c.offer)
-      if (std::find(owned.begin(), owned.end(), id) == owned.end())
+      if (std::find(owned.begin(), owned.end(), id) == owned.end()) {
         EXPECT_FALSE(state().playerSkills.contains(id)) << "bought " << id << " with no slot for it or over an owned skill";
+      }
     for (int id : c.grown) {
       const SkillBase& s = state().playerSkills.at(id);
       EXPECT_TRUE(s.skillLevel() > 1 || s.skillExp() > 0) << id << " did not grow";

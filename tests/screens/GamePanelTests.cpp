@@ -111,8 +111,9 @@ TEST_F(HudWorld, SlotLocksFollowThePassedLevel) {
       engine::GameObject* cover = Object(position.children().front());
       ASSERT_NE(cover, nullptr);
       EXPECT_EQ(cover->activeSelf(), p >= c.openSlots) << "position " << p;
-      if (p >= 6)
+      if (p >= 6) {
         EXPECT_EQ(ui::Find<ui::UIText>(*cover, "SuoText")->text, Filled(Localization_Text::JieSuoGuanKaText(), p == 6 ? "10" : "20"));
+      }
 
       // A tap on a locked position names the level that opens it; an open one says nothing.
       Dialogs::Reset();

@@ -134,8 +134,12 @@ TEST_F(Drawing, SlicedBoxesKeepTheirCorners) {
       const RectF& d = cmds[row * 3 + col].dest;
       EXPECT_EQ(d.x, std::round(d.x));
       EXPECT_EQ(d.y, std::round(d.y));
-      if (col < 2) EXPECT_EQ(d.x + d.w, cmds[row * 3 + col + 1].dest.x);
-      if (row < 2) EXPECT_EQ(d.y + d.h, cmds[(row + 1) * 3 + col].dest.y);
+      if (col < 2) {
+        EXPECT_EQ(d.x + d.w, cmds[row * 3 + col + 1].dest.x);
+      }
+      if (row < 2) {
+        EXPECT_EQ(d.y + d.h, cmds[(row + 1) * 3 + col].dest.y);
+      }
     }
 }
 
