@@ -368,6 +368,50 @@ TEST_F(PhysicsWorldTest, ChangingLayersOrTheMatrixMovesPairsInAndOut) {
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"hero-thing", "thing-hero"}));
 }
 
+TEST_F(PhysicsWorldTest, ResizingOrMovingATriggerOnItsObjectTakesEffectAtTheNextStep) {
+  // A registered trigger's size and offset change while its object stands still: a skill that
+  // grows its reach, a monster kind with its body off centre.
+  Circle("hero", {0, 0}, 0.3f, kHero);
+  GameObject& monster = Circle("monster", {1, 0}, 0.25f, kMonster);
+  GameObject& blade = Circle("blade", {5, 0}, 0.1f, kBlade);
+  GameObject& wall = Wall("wall", {5, 2}, {1, 1});
+  Frame();
+  EXPECT_TRUE(TakeLog().empty());
+  monster.GetComponent<CircleTrigger>()->SetRadius(0.8f);
+  Frame();
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"hero+monster", "monster+hero"})) << "grown";
+  monster.GetComponent<CircleTrigger>()->SetOffset({3, 0});
+  Frame();
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"hero-monster", "monster-hero"})) << "its body moved away";
+  wall.GetComponent<BoxTrigger>()->SetSize({1, 4.5f});
+  Frame();
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"blade+wall", "wall+blade"})) << "the wall grew down to the blade";
+  (void)blade;
+}
+
+TEST_F(PhysicsWorldTest, ListenersAddedToAnObjectHearItsNextChange) {
+  // However many listeners an object has, and whenever they were added, each hears every
+  // change after it joined, in the order they were added.
+  GameObject& hero = Circle("hero", {0, 0}, 0.3f, kHero);
+  GameObject& monster = Circle("monster", {3, 0}, 0.25f, kMonster);
+  auto touchAndPart = [&] {
+    monster.SetPosition({0.4f, 0});
+    Frame();
+    monster.SetPosition({3, 0});
+    Frame();
+    return TakeLog();
+  };
+  EXPECT_EQ(touchAndPart(), (std::vector<std::string>{"hero+monster", "monster+hero", "hero-monster", "monster-hero"}));
+  monster.AddComponent<Probe>(&log, "second");
+  EXPECT_EQ(touchAndPart(), (std::vector<std::string>{"hero+monster", "monster+hero", "second+hero", "hero-monster",
+                                                      "monster-hero", "second-hero"}));
+  monster.AddComponent<Probe>(&log, "third");
+  hero.AddComponent<Probe>(&log, "hero2");
+  EXPECT_EQ(touchAndPart(),
+            (std::vector<std::string>{"hero+monster", "hero2+monster", "monster+hero", "second+hero", "third+hero",
+                                      "hero-monster", "hero2-monster", "monster-hero", "second-hero", "third-hero"}));
+}
+
 // [SECTION] Contact normals
 
 TEST_F(PhysicsWorldTest, WallContactNormalPointsOutOfTheWallTowardsTheProjectile) {
