@@ -7,6 +7,7 @@
 #include "battle/PreMonsterItem.h"
 #include "battle/SoundController.h"
 #include "battle/skills/SkillCatalogue.h"
+#include "battle/skills/SkillParts.h"
 #include "core/GameDatas.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -15,15 +16,14 @@
 
 namespace {
 
+using skillparts::MakePicture;
+using skillparts::PlaySkillSound;
+
 // Drawing orders around the arena's: the sigil lies at -10 under the hero (20) and the
 // monsters (10 to 13); projectiles fly at 30.
 constexpr std::int16_t kRippleOrder = -9;       // over the sigil it spreads from
 constexpr std::int16_t kBurningGroundOrder = 5;  // on the ground, under the monsters it burns
 constexpr std::int16_t kBlastOrder = 31;         // over everything the bomb flew over
-
-void PlaySkillSound(enSoundType sound) {
-  if (SoundController* player = SoundController::Instance()) player->PlaySound(sound);
-}
 
 // Turns `target` about z by *degreesPerSecond every frame (read each frame: the wheel changes
 // its speed while it spins). The angle stays within one turn, so a long-lived spinner keeps its
@@ -36,24 +36,6 @@ engine::Task SpinIe(engine::Scene& scene, engine::Handle target, const float* de
     if (!o) co_return;
     o->SetLocalRotation(std::fmod(o->local().rotation + *degreesPerSecond * time.deltaTime, 360.0f));
   }
-}
-
-// One sprite object under `parent`, drawing `frames` as a sequence (or the single picture).
-engine::GameObject& MakePicture(engine::Scene& scene, engine::Handle parent, const char* name,
-                                std::vector<engine::Sprite> frames, float framesPerSecond, bool loop,
-                                std::int16_t orderInLayer) {
-  engine::GameObject& go = scene.Create(name, parent);
-  auto& sr = go.AddComponent<engine::SpriteRenderer>();
-  sr.orderInLayer = orderInLayer;
-  if (frames.size() == 1 || framesPerSecond <= 0) {
-    if (!frames.empty()) sr.sprite = frames.front();
-  } else {
-    auto& animator = go.AddComponent<engine::SpriteAnimator>();
-    animator.framesPerSecond = framesPerSecond;
-    animator.loop = loop;
-    animator.SetFrames(std::move(frames));
-  }
-  return go;
 }
 
 engine::SpriteRenderer* PictureOf(const engine::Scene& scene, engine::Handle h) {

@@ -10,12 +10,16 @@
 #include "battle/SkillBase.h"
 #include "battle/SoundController.h"
 #include "battle/skills/SkillCatalogue.h"
+#include "battle/skills/SkillParts.h"
 #include "core/GameDatas.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Sprite.h"
 
 namespace {
+
+using skillparts::MakePicture;
+using skillparts::PlaySkillSound;
 
 // Drawing orders around the arena's: floor 1, monsters 10 to 13, hero 20, projectiles 30.
 constexpr std::int16_t kRippleOrder = 9;       // water on the ground, under the monsters
@@ -24,29 +28,7 @@ constexpr std::int16_t kEffectOrder = 31;       // over the projectile that made
 
 constexpr float kTargetSearchRadius = 10;
 
-void PlaySkillSound(enSoundType sound) {
-  if (SoundController* player = SoundController::Instance()) player->PlaySound(sound);
-}
-
 engine::LayerMask MonsterMask() { return engine::LayerBit(GameDatas::MonsterObjectLayer); }
-
-// One sprite object under `parent`, drawing `frames` as a sequence (or the single picture).
-engine::GameObject& MakePicture(engine::Scene& scene, engine::Handle parent, const char* name,
-                                std::vector<engine::Sprite> frames, float framesPerSecond, bool loop,
-                                std::int16_t orderInLayer) {
-  engine::GameObject& go = scene.Create(name, parent);
-  auto& sr = go.AddComponent<engine::SpriteRenderer>();
-  sr.orderInLayer = orderInLayer;
-  if (frames.size() == 1 || framesPerSecond <= 0) {
-    if (!frames.empty()) sr.sprite = frames.front();
-  } else {
-    auto& animator = go.AddComponent<engine::SpriteAnimator>();
-    animator.framesPerSecond = framesPerSecond;
-    animator.loop = loop;
-    animator.SetFrames(std::move(frames));
-  }
-  return go;
-}
 
 // A one-shot effect at world position `at`, under the game manager (so it outlives the
 // projectile that made it by the few frames it plays), `side` units across (0: the art's size).
