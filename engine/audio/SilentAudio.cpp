@@ -4,9 +4,12 @@ namespace engine {
 
 bool SilentAudio::Exists(std::string_view resourcePath) {
   if (!checkFiles_) return true;
-  if (!FindSoundFile(resourcePath).empty()) return true;
-  ReportMissingClip(resourcePath, SoundFilePath(resourcePath));
-  return false;
+  // Asked once per clip: a headless battle plays thousands of sounds, each a file lookup.
+  if (auto it = found_.find(resourcePath); it != found_.end()) return it->second;
+  const bool found = !FindSoundFile(resourcePath).empty();
+  if (!found) ReportMissingClip(resourcePath, SoundFilePath(resourcePath));
+  found_.emplace(std::string(resourcePath), found);
+  return found;
 }
 
 SoundId SilentAudio::PlaySound(std::string_view resourcePath) {

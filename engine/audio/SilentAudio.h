@@ -3,6 +3,7 @@
 // the sounds, silently").
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ class SilentAudio : public Audio {
   bool Exists(std::string_view resourcePath);
 
   bool checkFiles_;
+  std::map<std::string, bool, std::less<>> found_;  // by clip path
   std::uint64_t nextId_ = 1;
   std::string music_;
   std::vector<AudioRequest> requests_;
