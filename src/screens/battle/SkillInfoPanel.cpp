@@ -21,8 +21,9 @@ namespace ui = engine::ui;
 namespace {
 
 constexpr const char* kLayout = "ui/battle/skill_info.json";
-// The values list ends above the Remove button when it shows.
-constexpr float kScrollBottom = 52, kScrollBottomWithRemove = 190;
+// The values list starts under the description and ends above the Remove button when it
+// shows; with Remove the seven lines of the longest list still fit without scrolling.
+constexpr float kScrollTop = 320, kScrollBottom = 52, kScrollBottomWithRemove = 168;
 
 std::string ReplaceStar(std::string text, const std::string& value) {
   const auto at = text.find('*');
@@ -98,7 +99,7 @@ void SkillInfoPanel::ShowPanel(int skillId, PreEquipSkillItem* slot) {
   if (engine::GameObject* button = scene().Get(buttonGo)) button->SetActive(slot != nullptr);
   box1Rect->sizeDelta.y = slot ? kBoxHeightWithRemove : kBoxHeight;
   // The list is stretched inside the box: its bottom inset is a negative size change.
-  const float top = 366, bottom = slot ? kScrollBottomWithRemove : kScrollBottom;
+  const float top = kScrollTop, bottom = slot ? kScrollBottomWithRemove : kScrollBottom;
   scrollViewRect->sizeDelta.y = -(top + bottom);
   scrollViewRect->anchoredPosition.y = (top - bottom) * 0.5f;
 }
