@@ -25,6 +25,10 @@ struct AppConfig {
   std::string title = "Ringfall";
   // The window's size in screen points; portrait like the phone the game is made for.
   int width = 540, height = 960;
+  // The widest the game gets, width over height: a wider window (landscape, or fullscreen on
+  // a desktop monitor) shows the game in a centred column with bars beside it, since the
+  // screens and the arena are laid out for a phone held upright. 0: the whole window.
+  float maxAspect = 9.0f / 16.0f;
   bool resizable = true;
   bool fullscreen = false;
   bool vsync = true;    // when the driver offers it

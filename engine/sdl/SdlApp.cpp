@@ -49,17 +49,26 @@ struct SdlApp::Impl {
     if (video) ReleaseSubsystem(SDL_INIT_VIDEO);
   }
 
+  // After the window changed size (SDL has then reset the renderer's viewport): the game's
+  // column again, and how window positions map into it.
   void UpdateSizes() {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
+    int fullWidth = 0, fullHeight = 0;
+    RectI view;
     if (renderer) {
-      drawableWidth = renderer->OutputWidth();
-      drawableHeight = renderer->OutputHeight();
+      SDL_GetRendererOutputSize(NativeRenderer(*renderer), &fullWidth, &fullHeight);
+      FitView(*renderer, config.maxAspect);
+      view = ViewRect(*renderer);
     } else {
-      SDL_GetWindowSizeInPixels(window, &drawableWidth, &drawableHeight);
+      SDL_GetWindowSizeInPixels(window, &fullWidth, &fullHeight);
+      view = {0, 0, fullWidth, fullHeight};
     }
-    const Vec2 scale{ww > 0 ? float(drawableWidth) / ww : 1.0f, wh > 0 ? float(drawableHeight) / wh : 1.0f};
-    pump->SetOutputScale(scale, {float(drawableWidth), float(drawableHeight)});
+    drawableWidth = view.w;
+    drawableHeight = view.h;
+    const Vec2 scale{ww > 0 ? float(fullWidth) / ww : 1.0f, wh > 0 ? float(fullHeight) / wh : 1.0f};
+    pump->SetOutputScale(scale, {float(fullWidth), float(fullHeight)},
+                         {float(view.x), float(view.y), float(view.w), float(view.h)});
   }
 
   void UpdateRefreshRate() {

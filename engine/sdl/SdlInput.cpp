@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/sdl/SdlPlatform.h"
@@ -151,13 +152,19 @@ void InputPump::Handle(const SDL_Event& e, Input& input) {
 
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // a finger, seen again as a mouse: use the finger
-      mouse_ = {e.motion.x * scale_.x, e.motion.y * scale_.y};
+      mouse_ = ToView({e.motion.x * scale_.x, e.motion.y * scale_.y});
       input.OnPointer({PointerEvent::Type::Move, 0, mouse_, 0});
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      mouse_ = {e.button.x * scale_.x, e.button.y * scale_.y};
+      mouse_ = ToView({e.button.x * scale_.x, e.button.y * scale_.y});
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        mouseOutside_ = !InView(mouse_);
+        if (mouseOutside_) break;
+      } else if (std::exchange(mouseOutside_, false)) {
+        break;
+      }
       input.OnPointer({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Type::Down : PointerEvent::Type::Up, 0, mouse_, 0});
       break;
     case SDL_MOUSEWHEEL: {
@@ -171,8 +178,9 @@ void InputPump::Handle(const SDL_Event& e, Input& input) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      const Vec2 p{e.tfinger.x * outputSize_.x, e.tfinger.y * outputSize_.y};
-      const int id = FingerPointer(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+      const Vec2 p = ToView({e.tfinger.x * outputSize_.x, e.tfinger.y * outputSize_.y});
+      // A finger put down on a bar is never followed.
+      const int id = FingerPointer(e.tfinger.fingerId, e.type == SDL_FINGERDOWN && InView(p));
       if (id < 0) break;  // a finger that went down before we were listening
       if (e.type == SDL_FINGERDOWN) {
         input.OnPointer({PointerEvent::Type::Down, id, p, 0});
@@ -227,7 +235,7 @@ void InputPump::SyncTextInput(Input& input) {
   const RectF area = input.TextInputArea();
   if (want && (!textInputOn_ || !(area == textArea_))) {
     // SDL wants window coordinates; the UI speaks in output pixels.
-    SDL_Rect r{static_cast<int>(area.x / scale_.x), static_cast<int>(area.y / scale_.y),
+    SDL_Rect r{static_cast<int>((area.x + view_.x) / scale_.x), static_cast<int>((area.y + view_.y) / scale_.y),
                static_cast<int>(std::ceil(area.w / scale_.x)), static_cast<int>(std::ceil(area.h / scale_.y))};
     SDL_SetTextInputRect(&r);
     textArea_ = area;

@@ -30,10 +30,13 @@ class InputPump {
   float deadZone = 0.2f;
 
   // Window coordinates to output pixels (HiDPI), and the output size for touch positions,
-  // which SDL gives as fractions of the window.
-  void SetOutputScale(Vec2 pixelsPerPoint, Vec2 outputSize) {
+  // which SDL gives as fractions of the window. When the game draws in a column of the output
+  // (`view`, in output pixels; empty: the whole output), positions are the column's, and a
+  // press on the bars beside it is not a press at all.
+  void SetOutputScale(Vec2 pixelsPerPoint, Vec2 outputSize, RectF view = {}) {
     scale_ = pixelsPerPoint;
     outputSize_ = outputSize;
+    view_ = view.w > 0 && view.h > 0 ? view : RectF{0, 0, outputSize.x, outputSize.y};
   }
 
   // One event into `input`. Window events (focus, size, close) are the app's.
@@ -50,8 +53,14 @@ class InputPump {
   void OpenPad(int deviceIndex);
   void ClosePad(std::int32_t instanceId, Input& input);
 
+  // Output pixels to the game's column, and whether a press there lands in it.
+  Vec2 ToView(Vec2 output) const { return {output.x - view_.x, output.y - view_.y}; }
+  bool InView(Vec2 p) const { return p.x >= 0 && p.y >= 0 && p.x <= view_.w && p.y <= view_.h; }
+
   Vec2 scale_{1, 1};
   Vec2 outputSize_;
+  RectF view_;
+  bool mouseOutside_ = false;  // the left button went down on a bar: its release is dropped too
   Vec2 mouse_;                            // last mouse position, output pixels
   std::map<std::int64_t, int> fingers_;   // SDL finger id -> pointer id (1..)
   std::map<std::int32_t, _SDL_GameController*> pads_;  // by joystick instance id

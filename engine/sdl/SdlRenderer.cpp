@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -87,15 +88,29 @@ class SdlRenderer final : public Renderer {
   }
 
   // [SECTION] Output
-  int OutputWidth() const override {
+  int OutputWidth() const override { return View().w; }
+  int OutputHeight() const override { return View().h; }
+
+  // The column the game draws in: the whole output unless FitView narrowed it.
+  SDL_Rect View() const {
+    if (fitted_) return view_;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return w;
+    return {0, 0, w, h};
   }
-  int OutputHeight() const override {
+
+  void Fit(float maxAspect) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return h;
+    view_ = {0, 0, w, h};
+    if (maxAspect > 0 && h > 0 && static_cast<double>(w) > h * static_cast<double>(maxAspect)) {
+      view_.w = std::max(1, static_cast<int>(std::lround(h * static_cast<double>(maxAspect))));
+      view_.x = (w - view_.w) / 2;
+    }
+    fitted_ = true;
+    bars_ = view_.w != w || view_.h != h;
+    // SDL offsets drawing, clip rectangles and reading back by the viewport.
+    SDL_RenderSetViewport(renderer_, bars_ ? &view_ : nullptr);
   }
 
   // [SECTION] Textures
@@ -180,6 +195,14 @@ class SdlRenderer final : public Renderer {
 
   // [SECTION] Drawing
   void Clear(Color c) override {
+    if (bars_) {
+      // Clearing ignores the viewport: the bars go black, then the column takes the colour.
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRect(renderer_, nullptr);
+      return;
+    }
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
   }
@@ -272,6 +295,9 @@ class SdlRenderer final : public Renderer {
     Vec2 extent;
     std::list<const TextKey*>::iterator lru;
   };
+
+  SDL_Rect view_{};
+  bool fitted_ = false, bars_ = false;
 
   const Slot* Lookup(TextureId id) const {
     const std::uint32_t index = id.value & kIndexMask;
@@ -437,6 +463,17 @@ std::unique_ptr<Renderer> CreateOffscreenRenderer(int width, int height, Rendere
 SDL_Renderer* NativeRenderer(Renderer& renderer) {
   auto* r = dynamic_cast<SdlRenderer*>(&renderer);
   return r ? r->native() : nullptr;
+}
+
+void FitView(Renderer& renderer, float maxAspect) {
+  if (auto* r = dynamic_cast<SdlRenderer*>(&renderer)) r->Fit(maxAspect);
+}
+
+RectI ViewRect(Renderer& renderer) {
+  auto* r = dynamic_cast<SdlRenderer*>(&renderer);
+  if (!r) return {0, 0, renderer.OutputWidth(), renderer.OutputHeight()};
+  const SDL_Rect v = r->View();
+  return {v.x, v.y, v.w, v.h};
 }
 
 SDL_Texture* NativeTexture(Renderer& renderer, TextureId id) {

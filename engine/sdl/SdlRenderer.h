@@ -39,6 +39,15 @@ std::unique_ptr<Renderer> CreateWindowRenderer(SDL_Window* window, const Rendere
 std::unique_ptr<Renderer> CreateOffscreenRenderer(int width, int height, RendererOptions options,
                                                   std::string* error = nullptr);
 
+// Keeps the game's drawing in a centred column at most `maxAspect` (width over height) of the
+// output, with black bars beside it: a portrait game in a landscape window or on a desktop's
+// fullscreen. 0 draws on the whole output. The renderer's output size, drawing, clip
+// rectangles and ReadPixels are the column's from then on. SDL resets its viewport when the
+// window changes size: call this again then. Does nothing on any other Renderer.
+void FitView(Renderer& renderer, float maxAspect);
+// Where the column sits on the whole output, in pixels.
+RectI ViewRect(Renderer& renderer);
+
 // The SDL objects behind one of these renderers (null for any other Renderer or id).
 SDL_Renderer* NativeRenderer(Renderer& renderer);
 SDL_Texture* NativeTexture(Renderer& renderer, TextureId id);

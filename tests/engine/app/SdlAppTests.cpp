@@ -15,14 +15,18 @@
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/sdl/SdlApp.h"
+#include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlPlatformTesting.h"
 
 namespace {
 
 // CI has no display and no sound card; this program says so before SDL starts. An offscreen
 // window never has focus, and SDL drops pad events for an unfocused app unless told not to.
+// The offscreen driver's GL surface keeps its first size when the window grows; SDL's
+// software renderer follows the window as a real one does.
 const bool kDrivers = [] {
   ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ::setenv("SDL_RENDER_DRIVER", "software", 1);
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   ::setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
   return true;
@@ -194,17 +198,86 @@ TEST_F(SdlAppTest, GameControllerHotPlug) {
 TEST_F(SdlAppTest, ResizingTellsListenersTheNewDrawableSize) {
   std::vector<std::pair<int, int>> told;
   const int id = app->AddResizeListener([&](int w, int h) { told.emplace_back(w, h); });
-  t::ResizeWindow(app->window(), 600, 800);
-  Frame();
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0], std::make_pair(600, 800));
-  EXPECT_EQ(app->DrawableWidth(), 600);
-  EXPECT_EQ(app->DrawableHeight(), 800);
-  app->RemoveResizeListener(id);
   t::ResizeWindow(app->window(), 500, 900);
   Frame();
-  EXPECT_EQ(told.size(), 1u);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], std::make_pair(500, 900));
   EXPECT_EQ(app->DrawableWidth(), 500);
+  EXPECT_EQ(app->DrawableHeight(), 900);
+  app->RemoveResizeListener(id);
+  t::ResizeWindow(app->window(), 450, 960);
+  Frame();
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_EQ(app->DrawableWidth(), 450);
+}
+
+// A window wider than a phone held upright (landscape, a desktop's fullscreen) shows the game
+// in a centred column; the game sees only the column, in size, drawing and pointer positions.
+TEST_F(SdlAppTest, AWideWindowShowsTheGameInACentredColumn) {
+  struct Case {
+    int width, height;
+    int columnWidth;  // the height stays whole
+  };
+  for (const Case c : {Case{540, 960, 540}, Case{400, 960, 400}, Case{600, 800, 450}, Case{1600, 900, 506}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    t::ResizeWindow(app->window(), c.width, c.height);
+    Frame();
+    EXPECT_EQ(app->DrawableWidth(), c.columnWidth);
+    EXPECT_EQ(app->DrawableHeight(), c.height);
+    EXPECT_EQ(app->renderer()->OutputWidth(), c.columnWidth);
+    const engine::RectI view = engine::sdl::ViewRect(*app->renderer());
+    EXPECT_EQ(view.x, (c.width - c.columnWidth) / 2);
+    EXPECT_EQ(view.w, c.columnWidth);
+  }
+
+  // 1600 x 900: the column is 506 wide from x = 547.
+  const float left = 547;
+  t::PushMouseButton({100, 450}, true);  // on the left bar: no press, and no release either
+  t::PushMouseButton({100, 450}, false);
+  t::PushMouseButton({left + 253, 450}, true);
+  t::PushMouseMotion({left + 600, 300});  // a drag may leave the column
+  t::PushMouseButton({left + 600, 300}, false);
+  t::PushFinger(5, {0.02f, 0.5f}, t::FingerPhase::Down);  // a finger on a bar is never followed
+  t::PushFinger(5, {0.5f, 0.5f}, t::FingerPhase::Move);
+  t::PushFinger(5, {0.5f, 0.5f}, t::FingerPhase::Up);
+  t::PushFinger(6, {0.5f, 0.25f}, t::FingerPhase::Down);
+  Input& in = Frame();
+  struct Expect {
+    PointerEvent::Type type;
+    int id;
+    Vec2 position;
+  };
+  const std::vector<Expect> expected = {
+      {PointerEvent::Type::Down, 0, {253, 450}},
+      {PointerEvent::Type::Move, 0, {600, 300}},
+      {PointerEvent::Type::Up, 0, {600, 300}},
+      {PointerEvent::Type::Down, 1, {800 - left, 225}},
+  };
+  const auto& ev = in.PointerEvents();
+  ASSERT_EQ(ev.size(), expected.size());
+  for (std::size_t i = 0; i < ev.size(); ++i) {
+    EXPECT_EQ(ev[i].type, expected[i].type) << i;
+    EXPECT_EQ(ev[i].pointerId, expected[i].id) << i;
+    EXPECT_NEAR(ev[i].position.x, expected[i].position.x, 1e-3) << i;
+    EXPECT_NEAR(ev[i].position.y, expected[i].position.y, 1e-3) << i;
+  }
+
+  // Drawing lands in the column, the bars stay black; a picture of the game is the column's.
+  engine::Renderer& r = *app->renderer();
+  r.Clear({200, 40, 40, 255});
+  r.FillRect({0, 0, 10, 10}, {40, 200, 40, 255});
+  engine::Image shot;
+  ASSERT_TRUE(r.ReadPixels(shot));
+  EXPECT_EQ(shot.width, 506);
+  EXPECT_EQ(shot.rgba[1], 200);  // the green square at the column's own corner
+  engine::sdl::FitView(r, 0);    // the whole window, to look at the bars
+  ASSERT_TRUE(r.ReadPixels(shot));
+  ASSERT_EQ(shot.width, 1600);
+  auto at = [&](int x, int y) { return &shot.rgba[(static_cast<std::size_t>(y) * shot.width + x) * 4]; };
+  EXPECT_EQ(at(100, 450)[0], 0);     // bar
+  EXPECT_EQ(at(1500, 450)[0], 0);    // bar
+  EXPECT_EQ(at(800, 450)[0], 200);   // column
+  EXPECT_EQ(at(548, 2)[1], 200);     // the square, moved with the column
 }
 
 TEST_F(SdlAppTest, TheMainLoopRunsFramesDrawsTheOverlayAndEndsOnQuit) {
