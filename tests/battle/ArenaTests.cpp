@@ -657,13 +657,16 @@ TEST_F(ArenaTest, HeroPicksUpFoodAndCoinsOnce) {
   state().currentPlayerHp(57);
   const int coins = state().playerCoin();
   CreateDiaoLuoWu(enDiaoLuoWuType::Food, HeroPosition() + Vec2{0.1f, 0});
-  PreDiaoLuoWuItem* coin = CreateDiaoLuoWu(enDiaoLuoWuType::Coin, HeroPosition() + Vec2{-0.1f, 0});
+  CreateDiaoLuoWu(enDiaoLuoWuType::Coin, HeroPosition() + Vec2{-0.1f, 0});
   EXPECT_EQ(hud.diaoLuoWuItemItemList.size(), 2u);
-  Frames(1);
+  Frames(1);  // the hero touches both; they go at the end of the frame
   EXPECT_EQ(state().currentPlayerHp(), 57) << "food at full HP heals nothing";
   EXPECT_EQ(state().playerCoin(), coins + 1);
+  // A second pickup before the drop is gone (the pet and the hero in the same frame).
+  PreDiaoLuoWuItem* coin = CreateDiaoLuoWu(enDiaoLuoWuType::Coin, HeroPosition() + Vec2{3, 0});
   coin->DoPickupDiaoLuoWu();
-  EXPECT_EQ(state().playerCoin(), coins + 1) << "a picked-up drop gives nothing more";
+  coin->DoPickupDiaoLuoWu();
+  EXPECT_EQ(state().playerCoin(), coins + 2) << "a picked-up drop gives nothing more";
   Frames(1);
   EXPECT_TRUE(hud.diaoLuoWuItemItemList.empty()) << "picked-up drops leave the HUD's list";
 }

@@ -30,8 +30,9 @@ class EngineTest : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) e.Frame(0);
   }
-  Engine e;
+  // Before the engine: objects still alive when the engine goes write their OnDestroy here.
   std::vector<std::string> log;
+  Engine e;
 };
 
 TEST_F(EngineTest, DestroyIsDeferredAndHandlesGoNull) {

@@ -25,6 +25,9 @@ class FieldWorld : public UiWorld {
     field->onValueChanged.AddListener([this](const std::string& s) { changes.push_back(s); });
     field->onEndEdit.AddListener([this](const std::string& s) { ended.push_back(s); });
   }
+  // A field still editing ends its edit as it goes, telling the lists below: the objects go
+  // while the lists are still here.
+  ~FieldWorld() override { engine.scene().DestroyAll(); }
   void Type(const std::string& s) {
     FrameWith([&](Input& in) { in.OnText(s); });
   }
