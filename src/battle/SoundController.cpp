@@ -12,8 +12,9 @@ namespace {
 constexpr double kRepeatWindowSeconds = 0.1;
 
 engine::Task ForgetLater(SoundController* self, enSoundType soundType) {
-  // Game time: a paused battle keeps its burst guard until it resumes, as the sounds do.
-  co_await engine::Seconds(kRepeatWindowSeconds);
+  // Real time: the pause screen stops the game clock, and its own button sounds must not wait
+  // for the battle to resume.
+  co_await engine::SecondsRealtime(kRepeatWindowSeconds);
   auto& list = self->playSoundList;
   auto it = std::find(list.begin(), list.end(), soundType);
   if (it != list.end()) list.erase(it);

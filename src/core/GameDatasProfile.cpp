@@ -190,6 +190,10 @@ void GameDatas::ReadPlayerDataVersion() {
   bool damaged = false;
   if (auto v = ReadIntValue("ReadPlayerDataVersion", SaveKeys::LocalPlayerDataVersionKey, &damaged))
     localPlayerDataVersion = static_cast<int>(*v);
+  // A stamp that is there but unreadable is not a new player: read as one, the migration would
+  // divide the souls again, grant the gems again and read the current equipment list in the old
+  // form (losing it). The current layout is by far the likelier; the stamp is written again.
+  if (damaged) localPlayerDataVersion = PlayerDataVersion;
 }
 
 void GameDatas::ReadPlayerCountry() {

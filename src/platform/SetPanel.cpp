@@ -1,5 +1,6 @@
 #include "platform/SetPanel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
 #include "localization/Localization_Text.h"
+#include "rules/Dialogs.h"
 #include "screens/lobby/StartPanel.h"
 
 namespace {
@@ -19,6 +21,8 @@ namespace {
 constexpr const char* kLayout = "ui/settings/set_panel.json";
 constexpr const char* kToggleNames[4] = {"Sound", "Music", "ShangHaiShuZi", "ShangHaiTeXiao"};
 constexpr std::size_t kUidLength = 10;
+constexpr int kGiftSouls = 200;
+constexpr int kGiftFreeRecasts = 5;
 
 bool* SettingOf(int p) {
   SettingData& s = GameDatas::settingData;
@@ -153,7 +157,49 @@ void SetPanel::OnSetButtonClick(int p) {
 }
 
 void SetPanel::CheckLiBao() {
-  if (checkLiBaoHook) checkLiBaoHook();
+  // 1. The pattern of the toggles.
+  std::string pattern;
+  for (int p = 0; p < 4; ++p) pattern += *SettingOf(p) ? '1' : '0';
+  // 2. The first unclaimed gift of that pattern, in table order.
+  const auto& claimed = GameDatas::yiLingQuLiBaoIdList;
+  const enLiBaoType* gift = nullptr;
+  for (const auto& [type, code] : GameDatas::liBaoDuiHuanMas) {
+    if (code != pattern || std::find(claimed.begin(), claimed.end(), type) != claimed.end()) continue;
+    gift = &type;
+    break;
+  }
+  if (!gift) return;
+  // The weapon's screen is not there yet: keep the gift for when it is.
+  if (*gift == enLiBaoType::OldPlayer && !oldPlayerGiftHook) return;
+
+  // 3. The fanfare and the gift.
+  if (SoundController* sound = SoundController::Instance()) sound->PlaySound(enSoundType::KillBoss);
+  RoleEnCryptData& role = GameDatas::roleEnCryptData;
+  switch (*gift) {
+    case enLiBaoType::OldPlayer:
+      if (!oldPlayerGiftHook()) return;  // nothing given, nothing claimed
+      break;
+    case enLiBaoType::ShenMiLiBao1:
+      role.equipmentSoul(role.equipmentSoul() + kGiftSouls);
+      GameDatas::SaveEquipmentSoul();
+      Dialogs::ShowSelect({Localization_Text::WuHunLiBaoText(), {Localization_Text::QueDingButtonText()}, nullptr, true});
+      break;
+    case enLiBaoType::ShenMiLiBao2:
+      role.freeRecastCount(role.freeRecastCount() + kGiftFreeRecasts);
+      GameDatas::SaveFreeRecastCount();
+      Dialogs::ShowSelect(
+          {Localization_Text::ChongZhuLiBaoText(), {Localization_Text::QueDingButtonText()}, nullptr, true});
+      break;
+  }
+
+  // 4. Claimed for good; the toggles back on (the pattern is a secret, not a setting).
+  GameDatas::yiLingQuLiBaoIdList.push_back(*gift);
+  GameDatas::SaveYiLingQuLiBaoIdList();
+  for (int p = 0; p < 4; ++p) *SettingOf(p) = true;
+  RefreshButton();
+  GameDatas::SaveSettingData();
+  if (SoundController* sound = SoundController::Instance()) sound->RefreshSoundMusicVolume();
+  if (!isGameOpen) Close();
 }
 
 void SetPanel::OnLanagueChange(int index) {

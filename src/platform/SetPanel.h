@@ -38,9 +38,13 @@ class SetPanel : public engine::Component {
   void OnBkClick();
   void RefreshButton();
   void RefreshLanague();
-  // The hidden gifts need the lobby's equipment tiles: a seam until the lobby exists.
+  // The hidden gifts: a pattern of the four toggles (on = "1", in the order above) pays a
+  // gift once. The souls and the free recasts are paid here; the old player's weapon comes
+  // with its own screen (its equipment tile belongs to the lobby), opened through
+  // `oldPlayerGiftHook`, which adds the weapon and returns true. Until that screen exists the
+  // weapon's pattern does nothing and the gift stays unclaimed.
   void CheckLiBao();
-  static inline std::function<void()> checkLiBaoHook;
+  static inline std::function<bool()> oldPlayerGiftHook;
   bool IsShowing() const { return gameObject().activeSelf(); }
 
   // [SECTION] Widgets (found in the layout)

@@ -200,8 +200,11 @@ int GameCoreRewards::DoMatchOverRewards(bool& isVictory, int& tuJianBuWeiId) {
     // An opponent record without snapshots shows no progress to beat.
     const auto& fd = match->competitorPlayerMatchRecord.fd;
     isVictory = fd.empty() || fd.back().hp <= 0 || fd.back().t > match->gameTime;
+    // The factor is single precision; the product is not (a float product is off by one soul
+    // from stage 40 on).
     const float factor = 1.0f + match->equipmentSoulEWaiBiLi;
-    souls = static_cast<int>(CommonDefine::RoundHalfEven(factor * GetMatchReward(match->matchStage, isVictory)));
+    souls = static_cast<int>(CommonDefine::RoundHalfEven(static_cast<double>(factor) *
+                                                         GetMatchReward(match->matchStage, isVictory)));
     tuJianBuWeiId = GameCore::DoGetTuJianBuWei();
   }
   GameDatas::roleEnCryptData.equipmentSoul(GameDatas::roleEnCryptData.equipmentSoul() + souls);

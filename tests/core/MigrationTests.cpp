@@ -140,6 +140,27 @@ TEST_F(MigrationTest, TheOldEquipmentListIsRewrittenWithAStamp) {
   EXPECT_EQ(GameDatas::playerEquipmentList.size(), 2u);
 }
 
+// A current save whose version stamp reads as garbage is no new player's: nothing migrates
+// again, and the stamped equipment list is read as it is.
+TEST_F(MigrationTest, AnUnreadableVersionStampKeepsACurrentSaveAsItIs) {
+  GameDatas::roleEnCryptData.equipmentSoul(1000);
+  GameDatas::roleEnCryptData.passGameLevel(120);
+  GameDatas::playerEquipmentList = {std::make_shared<Equipment>(1)};
+  ASSERT_TRUE(GameDatas::SaveEquipmentSoul() && GameDatas::SavePassGameLevel() && GameDatas::SavePlayerEquipments());
+  GameDatas::localPlayerDataVersion = 5;
+  GameDatas::SavePlayerDataVersion();
+  ASSERT_TRUE(GameDatas::Store().SetString(SaveKeys::LocalPlayerDataVersionKey, "five"));
+
+  EXPECT_EQ(GameDatas::ReadPlayerDatas(), "");  // no migration messages
+  EXPECT_EQ(GameDatas::roleEnCryptData.equipmentSoul(), 1000);
+  EXPECT_TRUE(GameDatas::playerGems.empty());
+  EXPECT_EQ(GameDatas::playerEquipmentList.size(), 1u);
+  EXPECT_EQ(GameDatas::Store().GetInt(SaveKeys::LocalPlayerDataVersionKey), 5);  // stamped again
+  GameDatas::ReadPlayerDatas();
+  EXPECT_EQ(GameDatas::roleEnCryptData.equipmentSoul(), 1000);
+  EXPECT_EQ(GameDatas::playerEquipmentList.size(), 1u);
+}
+
 TEST_F(MigrationTest, ProgressUnderRetiredKeysIsNotRead) {
   OldSave save;
   save.version = 1;

@@ -331,6 +331,8 @@ TEST_F(RewardsTest, MatchOverPaysByResult) {
       {"cleared but opponent faster", 2, 9, 6, 100, {{60, 20, 9, 6}}, 0, false, 300},
       {"opponent died", 2, 9, 6, 100, {{60, 0, 3, 1}}, 0, true, 600},
       {"lost in the first round", 3, 0, 0, 5, {{60, 0, 3, 1}}, 0.5f, false, 0},
+      // 612,406 x 1.08f: 661,399 in double, 661,398 if the product were rounded to a float.
+      {"won at stage 40 with the boss's extra souls", 40, 9, 6, 80, {{0, 0, 3, 1}}, 0.08f, true, 661399},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,6 +3,8 @@
 // RINGFALL_UPDATE_SCREENSHOTS=1 rewrites them; look at each before keeping it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "battle/SoundController.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/UI.h"
 #include "localization/Localization_Text.h"
 #include "platform/SetPanel.h"
+#include "rules/Dialogs.h"
 #include "ScreensWorld.h"
 
 namespace {
@@ -26,9 +29,8 @@ class SetPanelTest : public screenstest::ScreensWorld {
   SetPanelTest() : audio(false) {
     sound = &engine.scene().Create("Sound").AddComponent<SoundController>(audio);
     panel = SetPanel::Create(*ui, {});
-    SetPanel::checkLiBaoHook = [this] { ++giftChecks; };
   }
-  ~SetPanelTest() override { SetPanel::checkLiBaoHook = nullptr; }
+  ~SetPanelTest() override { SetPanel::oldPlayerGiftHook = nullptr; }
 
   engine::GameObject& Element(const std::string& path) {
     engine::GameObject* o = Find(panel->gameObject(), path);
@@ -62,7 +64,6 @@ class SetPanelTest : public screenstest::ScreensWorld {
   engine::SilentAudio audio;
   SoundController* sound = nullptr;
   SetPanel* panel = nullptr;
-  int giftChecks = 0;
 };
 
 TEST_F(SetPanelTest, EachToggleFlipsSavesAndAppliesItsSetting) {
@@ -79,20 +80,17 @@ TEST_F(SetPanelTest, EachToggleFlipsSavesAndAppliesItsSetting) {
   };
   panel->ShowPanel(false);
   Frames(1);
-  int presses = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.element);
     const std::string toggle = std::string("Box/Toggles/") + c.element;
     for (bool expected : {false, true}) {
       Click(Element(toggle));
-      ++presses;
       EXPECT_EQ(GameDatas::settingData.*c.setting, expected);
       EXPECT_EQ(Saved().*c.setting, expected);
       EXPECT_EQ(Shown(toggle + "/On"), expected);
       EXPECT_EQ(Shown(toggle + "/Off"), !expected);
       EXPECT_EQ(audio.Volume(engine::AudioSource::Sound), GameDatas::settingData.isOpenSound ? 1.0f : 0.0f);
       EXPECT_EQ(audio.Volume(engine::AudioSource::Music), GameDatas::settingData.isOpenMusic ? 1.0f : 0.0f);
-      EXPECT_EQ(giftChecks, presses) << "every press runs the gift check";
     }
   }
   // Only the chosen setting changed each time: all are back on.
@@ -162,9 +160,12 @@ TEST_F(SetPanelTest, TapOutsideAndBackCloseTheSettingsButOnlyContinueLeavesThePa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    engine.time().timeScale = c.isGameOpen ? 0.0f : 1.0f;  // the HUD pauses before it opens the screen
+    // The HUD's pause button sounds, pauses, then opens the screen; the player looks at it for
+    // a while with the game clock stopped.
+    if (c.isGameOpen) sound->PlaySound(enSoundType::ButtonSound, true);
+    engine.time().timeScale = c.isGameOpen ? 0.0f : 1.0f;
     panel->ShowPanel(c.isGameOpen);
-    Frames(1);
+    Seconds(0.5);
     const int soundsBefore = ButtonSounds();
     switch (c.act) {
       case Act::TapOutside: ClickAt({4, 4}); break;
@@ -177,7 +178,73 @@ TEST_F(SetPanelTest, TapOutsideAndBackCloseTheSettingsButOnlyContinueLeavesThePa
     EXPECT_EQ(ButtonSounds() - soundsBefore, c.isGameOpen && c.closes ? 1 : 0);
     panel->gameObject().SetActive(false);
     engine.time().timeScale = 1;
-    Seconds(0.2);  // past the button sound's repeat guard, which runs on game time
+    Seconds(0.2);  // past the button sound's repeat guard
+  }
+}
+
+// The hidden gifts: two presses from all-on make each pattern. A gift pays once, puts every
+// toggle back on and closes the settings (the pause screen stays).
+TEST_F(SetPanelTest, AToggleGiftPatternPaysItsGiftOnceAndPutsTheTogglesBack) {
+  ASSERT_NE(panel, nullptr);
+  struct Case {
+    const char* name;
+    const char* first;
+    const char* second;  // the pattern then: sound, music, numbers, effects
+    bool isGameOpen;
+    bool weaponScreen;  // whether the old player's weapon screen exists
+    int souls, freeRecasts;
+    bool paid;
+  };
+  const Case cases[] = {
+      {"0110: 200 souls", "Sound", "ShangHaiTeXiao", false, false, 200, 0, true},
+      {"1001: 5 free recasts, in the pause", "Music", "ShangHaiShuZi", true, false, 0, 5, true},
+      {"1010 with no weapon screen: kept", "Music", "ShangHaiTeXiao", false, false, 0, 0, false},
+      {"1010: the weapon screen", "Music", "ShangHaiTeXiao", false, true, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameDatas::yiLingQuLiBaoIdList.clear();
+    GameDatas::SaveYiLingQuLiBaoIdList();
+    GameDatas::roleEnCryptData.equipmentSoul(1000);
+    GameDatas::roleEnCryptData.freeRecastCount(3);
+    int weaponScreens = 0;
+    SetPanel::oldPlayerGiftHook = c.weaponScreen ? std::function<bool()>([&] { return ++weaponScreens > 0; })
+                                                 : std::function<bool()>();
+    Dialogs::Reset();
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "first time" : "again");
+      panel->ShowPanel(c.isGameOpen);
+      Frames(1);
+      const int kills = static_cast<int>(std::count_if(audio.requests().begin(), audio.requests().end(),
+                                                       [](const auto& r) { return r.path == "Sounds/KillBoss"; }));
+      Click(Element(std::string("Box/Toggles/") + c.first));
+      Click(Element(std::string("Box/Toggles/") + c.second));
+      const bool pays = c.paid && round == 0;
+      EXPECT_EQ(GameDatas::roleEnCryptData.equipmentSoul(), 1000 + c.souls);
+      EXPECT_EQ(GameDatas::roleEnCryptData.freeRecastCount(), 3 + c.freeRecasts);
+      EXPECT_EQ(weaponScreens, c.weaponScreen ? 1 : 0);
+      EXPECT_EQ(std::count_if(audio.requests().begin(), audio.requests().end(),
+                              [](const auto& r) { return r.path == "Sounds/KillBoss"; }) - kills,
+                pays ? 1 : 0);
+      // Paid: claimed and saved, every toggle on again, the settings closed. Otherwise the
+      // toggles stay as pressed.
+      GameDatas::yiLingQuLiBaoIdList.clear();
+      GameDatas::ReadYiLingQuLiBaoIdList();
+      EXPECT_EQ(GameDatas::yiLingQuLiBaoIdList.size(), c.paid ? 1u : 0u);
+      const SettingData s = Saved();
+      const bool allOn = s.isOpenSound && s.isOpenMusic && s.isOpenShangHaiShuZi && s.isOpenShangHaiTeXiao;
+      EXPECT_EQ(allOn, pays);
+      EXPECT_EQ(panel->IsShowing(), c.isGameOpen || !pays);
+      if (pays && c.souls) {
+        EXPECT_EQ(Dialogs::ShownSelects().back().text, Localization_Text::WuHunLiBaoText());
+      }
+      if (pays && c.freeRecasts) {
+        EXPECT_EQ(Dialogs::ShownSelects().back().text, Localization_Text::ChongZhuLiBaoText());
+      }
+      // All on again for the second round.
+      GameDatas::settingData = SettingData{};
+      GameDatas::SaveSettingData();
+    }
   }
 }
 

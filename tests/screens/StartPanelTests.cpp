@@ -232,6 +232,22 @@ TEST_F(StartPanelTest, TheMatchShowsOnlyWhenOfferedAndEnterableWithoutAskingTheR
   EXPECT_EQ(GameDatas::matchShengYuCiShu, 3) << "the start screen checks; the hook pays";
 }
 
+TEST_F(StartPanelTest, MatchEnergyComesBackOnTheStartScreenAndWithItTheMatch) {
+  ASSERT_TRUE(panel);
+  StartPanel::matchStage = 3;
+  StartPanel::startMatchHook = [] {};
+  GrantMatchKit(3);
+  GameDatas::matchShengYuCiShu = 0;  // three matches played just now
+  GameDatas::lastRecoveryMatchShengYuCiShuDateTime = GameDatas::GetDateTimeNow();
+  panel->ShowPanel();
+  Frames(1);
+  EXPECT_FALSE(panel->matchButtonGo->activeSelf());
+  testenv::AdvanceSeconds(8 * 3600);  // one point every eight hours
+  Frames(1);
+  EXPECT_EQ(GameDatas::matchShengYuCiShu, 1);
+  EXPECT_TRUE(panel->matchButtonGo->activeSelf());
+}
+
 TEST_F(StartPanelTest, EnterStartsTheNextLevelToPlay) {
   ASSERT_TRUE(panel);
   SetProfile(6, 20);

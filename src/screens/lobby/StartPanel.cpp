@@ -241,6 +241,10 @@ void StartPanel::RefreshTiLi() {
 engine::Task StartPanel::RecoveryTiLiIe() {
   while (true) {
     const std::string countdown = GameCore::DoRecoveryTiLi();
+    // Match energy comes back on the same clock; the Match button shows again once it has.
+    const int energy = GameDatas::matchShengYuCiShu;
+    GameCore::DoRecoveryMatchShengYuCiShu();
+    if (GameDatas::matchShengYuCiShu != energy) RefreshMatchButton();
     recoveryTiLiTimeText->text = countdown;
     recoveryTiLiTimeText->gameObject().SetActive(!countdown.empty());
     RefreshTiLi();
