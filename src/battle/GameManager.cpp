@@ -100,17 +100,21 @@ void GameManager::DoStartUp() {
 
 void GameManager::OnAntiAddictionSuccess() {
   const std::string message = GameDatas::ReadPlayerDatas();
-  if (!message.empty())
-    Dialogs::ShowSelect({message, {Localization_Text::QueDingButtonText()}, nullptr, false});
   if (soundController) {
     soundController->RefreshSoundMusicVolume();
     soundController->PlayMusic(enSoundType::FreeMusic);
   }
-  if (mainPanel) {
-    mainPanel->ShowPanel();
-    // What the profile read had to reset is told once, over the start screen.
-    mainPanel->ShowStartUpNotices();
-  }
+  if (mainPanel) mainPanel->ShowPanel();
+  // What the profile read had to reset is told once, over the start screen. There is one
+  // message box: after the update's message, from its OK, or the notice would replace it.
+  auto notices = [] {
+    GameManager* gm = gameManagerInsta;
+    if (gm && gm->mainPanel) gm->mainPanel->ShowStartUpNotices();
+  };
+  if (!message.empty())
+    Dialogs::ShowSelect({message, {Localization_Text::QueDingButtonText()}, [notices](int) { notices(); }, false});
+  else
+    notices();
   if (checkZhiDaoHook) checkZhiDaoHook();
   SendAnalytics(AnalyticsType::EnterGame);
   if (inScene_ && !speedCheckTask_) speedCheckTask_ = engine().StartTask(owner(), SpeedCheckIe());
@@ -405,17 +409,19 @@ void GameManager::GameOverLevel(bool isForcedEnd) {
       }
     }
   }
+  // A flagged level counts as not won, in the report too.
   SendAnalytics(AnalyticsType::EndGameLevel,
-                {levelId, level.currentRoundId(), victory ? 1 : 0, isForcedEnd ? 1 : 0, flagged ? 1 : 0});
+                {levelId, level.currentRoundId(), victory && !flagged ? 1 : 0, isForcedEnd ? 1 : 0, flagged ? 1 : 0});
 }
 
 void GameManager::GameOverMatch(bool isForcedEnd) {
   auto& match = static_cast<MatchZhanDouDatas&>(*zhanDouBaseDatas);
   match.SaveFightData();
-  GameCore::DoReachMatchAchiev();
   const std::string broken = CheckBattleIntegrity(match);
   const bool flagged = !broken.empty();
   if (flagged) FlagCheat("match game over: " + broken);
+  // A match that does not hold together earns nothing, its achievement included.
+  if (!flagged) GameCore::DoReachMatchAchiev();
   bool isVictory = false;
   int tuJianBuWeiId = -1;
   const int soul = flagged ? 0 : GameCore::DoMatchOverRewards(isVictory, tuJianBuWeiId);

@@ -123,19 +123,20 @@ engine::Vec2 PlayerController::ReadDirection() {
   if (!input) return {};
   engine::Vec2 d;
   // A message box or window over the fight (the quit question, a skill's details) takes the
-  // arrows, the d-pad and the stick for its focus: the hero stands still meanwhile, instead of
-  // walking while the player picks a button.
+  // arrows, the d-pad and the stick for its focus, so they do not walk the hero while the
+  // player picks a button. W/A/S/D move no focus: they keep steering, as the finger does, so
+  // a keyboard player reading a skill's details mid-fight can still dodge.
   const GameManager* gm = GameManager::gameManagerInsta;
-  if (gm && gm->ui && gm->ui->TopmostModalPanel()) return isMove && input->PointerHeld() ? ReadJoystick() : d;
+  const bool windowOver = gm && gm->ui && gm->ui->TopmostModalPanel();
   auto held = [&](engine::Key a, engine::Key b, engine::PadButton pad) {
-    return input->KeyHeld(a) || input->KeyHeld(b) || input->PadHeld(pad);
+    return input->KeyHeld(a) || (!windowOver && (input->KeyHeld(b) || input->PadHeld(pad)));
   };
   if (held(engine::Key::A, engine::Key::Left, engine::PadButton::DPadLeft)) d += {-1, 0};
   if (held(engine::Key::D, engine::Key::Right, engine::PadButton::DPadRight)) d += {1, 0};
   if (held(engine::Key::W, engine::Key::Up, engine::PadButton::DPadUp)) d += {0, 1};
   if (held(engine::Key::S, engine::Key::Down, engine::PadButton::DPadDown)) d += {0, -1};
   d = UnitOrZero(d);
-  if (d.LengthSquared() == 0) d = UnitOrZero(input->LeftStick());
+  if (d.LengthSquared() == 0 && !windowOver) d = UnitOrZero(input->LeftStick());
   // A finger on the joystick steers instead of the keys.
   if (isMove && input->PointerHeld()) d = ReadJoystick();
   return d;

@@ -159,6 +159,23 @@ TEST_F(GameFlowWorld, TheSceneWiresEveryScreenAndStartsOnTheStartScreen) {
   EXPECT_GT(GameManager::EvaluateCurve(gm().skillMoveCurve, 0), GameManager::EvaluateCurve(gm().skillMoveCurve, 1));
 }
 
+// An updated old save with a damaged value: the update's message and the damage notice both
+// reach the player, one box after the other.
+TEST_F(GameFlowWorld, TheUpdatesMessageAndTheDamageNoticeShowOneAfterTheOther) {
+  ASSERT_TRUE(GameDatas::Store().SetInt(SaveKeys::LocalPlayerDataVersionKey, 0));
+  ASSERT_TRUE(GameDatas::Store().SetString(SaveKeys::PlayerCountryIdKey, "not a number"));
+  Dialogs::Reset();
+  gm().DoStartUp();  // as the game starts: the profile is read again
+  ASSERT_EQ(Dialogs::ShownSelects().size(), 1u);
+  const Dialogs::Select update = Dialogs::ShownSelects().back();
+  EXPECT_NE(update.text.find(GameDatas::coreTexts.GuoJiBanTiShiText()), std::string::npos);
+  ASSERT_TRUE(update.onButton);
+  update.onButton(0);
+  ASSERT_EQ(Dialogs::ShownSelects().size(), 2u);
+  EXPECT_NE(Dialogs::ShownSelects().back().text, update.text) << "the damage notice follows";
+  EXPECT_TRUE(GameDatas::damagedSaveItems.empty()) << "told once";
+}
+
 TEST_F(GameFlowWorld, CanvasMatchesHeightOnlyOnScreensWiderThanNineBySixteen) {
   struct Case {
     int w, h;
@@ -511,7 +528,37 @@ TEST_F(GameFlowWorld, AFlaggedLevelPaysNothingAndTheFlagIsSaved) {
   EXPECT_EQ(GameDatas::playerEquipmentList.size(), pieces);
   auto end = LastAnalytics(GameManager::AnalyticsType::EndGameLevel);
   ASSERT_TRUE(end);
+  EXPECT_EQ((*end)[2], 0) << "every round cleared, but a flagged level counts as not won";
   EXPECT_EQ((*end)[4], 1);
+}
+
+TEST_F(GameFlowWorld, AFlaggedMatchReachesNoAchievement) {
+  int matchAchievement = -1;
+  for (const auto& [id, a] : GameDatas::achievDatas)
+    if (a.achievType == enAchievType::Match) {
+      matchAchievement = id;
+      break;
+    }
+  ASSERT_GE(matchAchievement, 0);
+  PlayerMatchRecord opponent;
+  opponent.matchStage = 1;
+  opponent.fd = {{0, 50, 0, 0}, {30, 0, 0, 5}};
+  struct Case {
+    const char* name;
+    bool edited;
+  } cases[] = {{"hit points edited", true}, {"played as it is", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameDatas::isCheat = false;
+    GameDatas::playerAchievStatus.clear();
+    gm().DoStartMatch(1, opponent);
+    gm().ChangeGameStatus(enGameStatus::Game);
+    if (c.edited) state().currentPlayerHp(state().maxPlayerHp * 2);
+    gm().DoGameOver(false);
+    EXPECT_EQ(GameDatas::isCheat, c.edited);
+    EXPECT_EQ(GameDatas::playerAchievStatus.count(matchAchievement), c.edited ? 0u : 1u);
+    gm().gamePanel->DoExitGamePanel();
+  }
 }
 
 TEST_F(GameFlowWorld, SpeedDetectorFlagsBattleTimeRunningAheadOfThePlatformClock) {

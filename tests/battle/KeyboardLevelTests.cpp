@@ -493,6 +493,15 @@ const ScreenCase kScreenCases[] = {
      },
      "Canvas/SkillInfoPanel/Box1/ButtonGo",
      [](ScreenKeys& w) {
+       // The window's focus has the arrows; W/A/S/D still steer the hero in the fight below.
+       const float x = w.gm().playerController->HeroPosition().x;
+       for (int i = 0; i < 30; ++i) w.FrameHolding({Key::Right});
+       w.FrameHolding({});
+       EXPECT_NEAR(w.gm().playerController->HeroPosition().x, x, 1e-4f) << "the arrows belong to the window";
+       EXPECT_TRUE(w.gm().skillInfoPanel->IsShowing());
+       for (int i = 0; i < 30; ++i) w.FrameHolding({Key::D});
+       w.FrameHolding({});
+       EXPECT_GT(w.gm().playerController->HeroPosition().x, x + 0.3f) << "W/A/S/D steer";
        w.Press(Key::Escape);
        EXPECT_FALSE(w.gm().skillInfoPanel->IsShowing());
        EXPECT_EQ(w.state().playerSkills.size(), 1u) << "closing is not removing";

@@ -570,6 +570,8 @@ TEST_F(SelectSkillWorld, RestoreBuysBackATenthOfTheHitPointsAtARisingPrice) {
       {95, 100, 30, 0, 100, 20, Localization_Text::RestoreChengGongText()},
       {50, 100, 15, 1, 60, 0, Localization_Text::RestoreChengGongText()},
       {1, 1234, 20, 2, 124, 0, Localization_Text::RestoreChengGongText()},
+      // Late-game hit points: the tenth in single precision, the sum exact (not 1,300,000,000).
+      {1'000'000'001, 3'000'000'000, 10, 0, 1'300'000'001, 0, Localization_Text::RestoreChengGongText()},
       {100, 100, 30, 0, 100, 30, Localization_Text::ManXueWuXuHuiFuText()},
       {50, 100, 14, 1, 50, 14, Localization_Text::YinBiBuZuRestoreText()},
   };
@@ -808,6 +810,35 @@ TEST_F(SelectSkillWithHud, BuyingAnOwnedSkillFliesToItsSlotAndTheScreenCentreIsZ
   Seconds(1);
   EXPECT_TRUE(Flights().empty());
   EXPECT_EQ(slot.showSkillLevel, 2);
+}
+
+// The top-level bonus sends its points out a tenth of a second apart; a skill removed from its
+// slot meanwhile is gone (its memory too): no flight and no new slot for it.
+TEST_F(SelectSkillWithHud, ASkillRemovedWhileTheTopLevelBonusFliesOutGetsNoSlot) {
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(hud, nullptr);
+  ZhanDouBaseDatas& b = StartLevel();
+  Own(b, 1, 4, 7);
+  Own(b, 2, 2);
+  Own(b, 3, 2);
+  Own(b, 4, 2);
+  hud->DoGameStart();
+  ASSERT_EQ(hud->equipSkillItemGoList.size(), 4u);
+  Dialogs::Reset();
+  SkillBase& top = b.playerSkills.at(1);
+  top.AddOneExp();
+  hud->RefreshEquipSkills(top);
+  for (int i = 0; i < 120 && Dialogs::ShownPrompts().empty(); ++i) Frames(1);
+  ASSERT_FALSE(Dialogs::ShownPrompts().empty()) << "the bonus began";
+  PreEquipSkillItem* last = hud->equipSkillItemGoList.back();
+  ASSERT_EQ(last->skillBase, &b.playerSkills.at(4));
+  hud->DoRemoveEquipSkill(last);  // skill 4's point is still to fly
+  Seconds(1.5);
+  EXPECT_EQ(b.playerSkills.size(), 3u);
+  ASSERT_EQ(hud->equipSkillItemGoList.size(), 3u) << "no slot for the removed skill";
+  for (PreEquipSkillItem* slot : hud->equipSkillItemGoList) EXPECT_TRUE(slot->gameObject().activeSelf());
+  EXPECT_EQ(b.playerSkills.at(2).skillExp(), 1);
+  EXPECT_EQ(b.playerSkills.at(3).skillExp(), 1);
 }
 
 // [SECTION] How it looks

@@ -428,7 +428,15 @@ void GamePanel::StartMaxLevelFlights(std::vector<SkillBase*> skills) {
 
 engine::Task GamePanel::MaxLevelFlightsIe(std::vector<SkillBase*> skills) {
   GameManager* gm = GameManager::gameManagerInsta;
+  const ZhanDouBaseDatas* battle = Battle();
   for (SkillBase* skill : skills) {
+    // A skill removed from its slot (or a battle that ended) while the flights go out is
+    // gone: its point is not flown, and the pointer is only compared, never followed.
+    const ZhanDouBaseDatas* now = Battle();
+    if (!now || now != battle ||
+        std::none_of(now->playerSkills.begin(), now->playerSkills.end(),
+                     [&](const auto& owned) { return &owned.second == skill; }))
+      continue;
     // The icon flies from the screen centre and animates the slot when it lands; with no
     // selection screen to fly it, the slot animates at once.
     if (gm && gm->selectSkillPanel)

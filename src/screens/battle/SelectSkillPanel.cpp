@@ -666,8 +666,10 @@ void SelectSkillPanel::DoRestore(int price) {
   }
   GameCore::ChangePlayerCoin(-price);
   battle.restoreCount += 1;
-  const float restored = static_cast<float>(maxHp) * GameDatas::RestoreHpRate + static_cast<float>(hp);
-  battle.currentPlayerHp(std::min(static_cast<std::int64_t>(restored), maxHp));
+  // The tenth is a single-precision product; the sum is exact (late-game hit points run into
+  // the billions, where a float is off by a hundred).
+  const auto tenth = static_cast<std::int64_t>(static_cast<float>(maxHp) * GameDatas::RestoreHpRate);
+  battle.currentPlayerHp(std::min(hp + tenth, maxHp));
   SaveTrialOffer();
   if (GameManager* gm = Gm(); gm && gm->gamePanel) gm->gamePanel->RefreshPlayerHp();
   Dialogs::ShowPrompt(Localization_Text::RestoreChengGongText(), false);
