@@ -18,6 +18,7 @@ class Dialogs {
     std::vector<std::string> buttons;        // one or two labels, left to right
     std::function<void(int index)> onButton;  // the pressed button's index; may be empty
     bool closeOnBackground = false;           // tapping outside closes it and does nothing else
+    bool isShowAdFlg = false;                 // marks the right-hand button as a video offer
   };
   using PromptFn = std::function<void(const Prompt&)>;
   using SelectFn = std::function<void(const Select&)>;

@@ -229,7 +229,8 @@ TEST_F(DialogsTest, BoxHeightFollowsTheMessage) {
 
 TEST_F(DialogsTest, VideoMarkerShiftsTheRightButtonText) {
   for (bool ad : {true, false}) {
-    select().ShowPanel("Watch a video?", "Cancel", "Watch", nullptr, false, ad);
+    // As the rules ask for it.
+    Dialogs::ShowSelect({"Watch a video?", {"Cancel", "Watch"}, nullptr, false, ad});
     EXPECT_EQ(select().adFlgGo->activeSelf(), ad);
     EXPECT_EQ(select().buttonTextList[1]->rectTransform().anchoredPosition.x, ad ? 20 : 0);
     select().OnSelectButtonClick(0);

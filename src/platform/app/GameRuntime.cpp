@@ -303,11 +303,7 @@ void RouteDialogs(GameManager& gm, std::shared_ptr<ShownTexts> shown) {
         shown->last = s.text;
         engine::GameObject* o = scene->Get(select);
         auto* panel = o ? o->GetComponent<SelectPanel>() : nullptr;
-        if (!panel) return;
-        if (s.buttons.size() >= 2)
-          panel->ShowPanel(s.text, s.buttons[0], s.buttons[1], s.onButton, s.closeOnBackground);
-        else
-          panel->ShowPanel(s.text, s.buttons.empty() ? std::string() : s.buttons[0], s.onButton, s.closeOnBackground);
+        if (panel) ShowSelectOn(*panel, s);
       });
 }
 

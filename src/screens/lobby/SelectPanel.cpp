@@ -131,12 +131,16 @@ InstalledDialogs InstallDialogs(engine::ui::UISystem& ui, SoundController* sound
       [scene, selectHandle](const Dialogs::Select& select) {
         engine::GameObject* o = scene->Get(selectHandle);
         auto* s = o ? o->GetComponent<SelectPanel>() : nullptr;
-        if (!s) return;
-        if (select.buttons.size() >= 2)
-          s->ShowPanel(select.text, select.buttons[0], select.buttons[1], select.onButton, select.closeOnBackground);
-        else
-          s->ShowPanel(select.text, select.buttons.empty() ? std::string() : select.buttons[0], select.onButton,
-                       select.closeOnBackground);
+        if (s) ShowSelectOn(*s, select);
       });
   return d;
+}
+
+void ShowSelectOn(SelectPanel& panel, const Dialogs::Select& select) {
+  if (select.buttons.size() >= 2)
+    panel.ShowPanel(select.text, select.buttons[0], select.buttons[1], select.onButton, select.closeOnBackground,
+                    select.isShowAdFlg);
+  else
+    panel.ShowPanel(select.text, select.buttons.empty() ? std::string() : select.buttons[0], select.onButton,
+                    select.closeOnBackground, select.isShowAdFlg);
 }

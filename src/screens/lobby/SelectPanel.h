@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "rules/Dialogs.h"
 
 namespace engine::ui {
 class UISystem;
@@ -63,3 +64,5 @@ struct InstalledDialogs {
   SelectPanel* select = nullptr;
 };
 InstalledDialogs InstallDialogs(engine::ui::UISystem& ui, SoundController* sound = nullptr);
+// Shows one of the rules' message boxes on `panel`, in its one- or two-button form.
+void ShowSelectOn(SelectPanel& panel, const Dialogs::Select& select);
