@@ -117,6 +117,8 @@ void PreMonsterItem::SetData(enMonsterType type, int index, int sumCount, int bi
     circleCollider->SetRadius(shape.radius);
     circleCollider->SetOffset(shape.offset);
   }
+  // Facing right, as the art does (a pooled monster may come back mirrored).
+  if (monsterSr) monsterSr->flipX = false;
 
   const bool isBoss = type == enMonsterType::SmallBoss || type == enMonsterType::BigBoss;
   if (isBoss && sprites.size() > 1) {
@@ -185,8 +187,15 @@ void PreMonsterItem::DoChase(engine::Vec2 heroPosition, float deltaTime) {
     step = toHero * (1.0f / distance);
     self.SetPosition(here + step * (speed * deltaTime));
   }
-  // The art faces right; moving left mirrors it.
-  if (monsterSr) monsterSr->flipX = step.x < 0;
+  // The art faces right; moving left mirrors it, and the contact circle with it: an
+  // off-centre circle stays on the same part of the body whichever way the monster walks.
+  const bool left = step.x < 0;
+  if (monsterSr && monsterSr->flipX != left) {
+    monsterSr->flipX = left;
+    const Shape shape = ShapeOf(monsterType);
+    if (circleCollider && shape.offset.x != 0)
+      circleCollider->SetOffset({left ? -shape.offset.x : shape.offset.x, shape.offset.y});
+  }
 }
 
 // [SECTION] Hits

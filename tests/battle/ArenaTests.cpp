@@ -422,6 +422,30 @@ TEST_F(ArenaTest, ChaseSpeedBySightSlowAndBerserk) {
   }
 }
 
+// The big boss's contact circle sits off the middle of its picture; walking left mirrors the
+// picture and the circle with it, so it reaches the hero as soon from either side.
+TEST_F(ArenaTest, ABigBossTouchesTheHeroAsSoonFromTheLeftAsFromTheRight) {
+  std::vector<int> framesToTouch;
+  for (float side : {1.0f, -1.0f}) {
+    SCOPED_TRACE(side > 0 ? "coming from the right" : "coming from the left");
+    StartLevel(0);
+    state().maxPlayerHp = 1'000'000;
+    state().currentPlayerHp(1'000'000);
+    PreMonsterItem& boss = PutVisibleMonster(enMonsterType::BigBoss, {1.5f * side, 0});
+    int frames = 0;
+    while (state().currentPlayerHp() == 1'000'000 && frames < 600) {
+      boss.DoChase(HeroPosition(), 1.0f / 60);
+      Frames(1);
+      ++frames;
+    }
+    ASSERT_LT(frames, 600) << "the boss never reached the hero";
+    framesToTouch.push_back(frames);
+    map().DestroyAllMonsters();
+    Frames(1);
+  }
+  EXPECT_NEAR(framesToTouch[0], framesToTouch[1], 1);
+}
+
 TEST_F(ArenaTest, OffScreenMonstersKeepTheHeroPaceAndSlowsPassOff) {
   StartLevel(0);
   PreMonsterItem& far = PutMonster(enMonsterType::BigMonster, HeroPosition() + Vec2{20, 0});
