@@ -29,6 +29,7 @@ class UISystem;
 class GameOverPanel;
 class GamePanel;
 class MapController;
+class OldPlayerPanel;
 class PlayerController;
 class PromptPanel;
 class SelectPanel;
@@ -70,6 +71,7 @@ class GameManager : public engine::Component {
   GameOverPanel* gameOverPanel = nullptr;
   SkillInfoPanel* skillInfoPanel = nullptr;
   SetPanel* setPanel = nullptr;
+  OldPlayerPanel* oldPlayerPanel = nullptr;  // the settings screen's weapon gift
   StartPanel* mainPanel = nullptr;  // the start screen until the lobby exists
   PromptPanel* promptPanel = nullptr;
   SelectPanel* selectPanel = nullptr;

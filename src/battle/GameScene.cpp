@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
+#include "platform/OldPlayerPanel.h"
 #include "platform/SetPanel.h"
 #include "platform/SponsorCard.h"
 #include "rules/GameCore.h"
@@ -133,6 +134,7 @@ GameScene BuildGameScene(const GameSceneServices& services) {
   gm->skillInfoPanel = SkillInfoPanel::Create(ui, parent);
   gm->gameOverPanel = GameOverPanel::Create(ui, parent);
   gm->setPanel = SetPanel::Create(ui, parent);
+  gm->oldPlayerPanel = OldPlayerPanel::Create(ui, parent);  // opened over the settings or pause screen
   gm->mainPanel = StartPanel::Create(ui, parent);
   const struct {
     const void* screen;
@@ -142,6 +144,7 @@ GameScene BuildGameScene(const GameSceneServices& services) {
                  {gm->skillInfoPanel, "skill details (ui/battle/skill_info.json)"},
                  {gm->gameOverPanel, "game over (ui/battle/game_over.json)"},
                  {gm->setPanel, "settings (ui/settings/set_panel.json)"},
+                 {gm->oldPlayerPanel, "weapon gift (ui/settings/old_player.json)"},
                  {gm->mainPanel, "start screen (ui/lobby/start_panel.json)"}};
   for (const auto& s : screens)
     if (!s.screen) {
@@ -170,6 +173,8 @@ GameScene BuildGameScene(const GameSceneServices& services) {
     GameCore::refreshCoinTextHook = [] {
       if (GameManager* g = GameManager::gameManagerInsta; g && g->gamePanel) g->gamePanel->RefreshPlayerCoin();
     };
+  // The settings screen's weapon gift opens its own screen; the hook goes with that screen.
+  gm->oldPlayerPanel->InstallGiftHook();
   InstallStartMatchHook();
   return built;
 }

@@ -40,8 +40,8 @@ class SetPanel : public engine::Component {
   void RefreshLanague();
   // The hidden gifts: a pattern of the four toggles (on = "1", in the order above) pays a
   // gift once. The souls and the free recasts are paid here; the old player's weapon comes
-  // with its own screen (its equipment tile belongs to the lobby), opened through
-  // `oldPlayerGiftHook`, which adds the weapon and returns true. Until that screen exists the
+  // with its own screen (OldPlayerPanel), opened through `oldPlayerGiftHook`, which adds the
+  // weapon and returns true. With no hook installed (the settings screen on its own) the
   // weapon's pattern does nothing and the gift stays unclaimed.
   void CheckLiBao();
   static inline std::function<bool()> oldPlayerGiftHook;
