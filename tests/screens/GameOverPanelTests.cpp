@@ -10,7 +10,6 @@
 
 #include "battle/ZhanDouDatas.h"
 #include "core/CommonDefine.h"
-#include "engine/render/ImageCompare.h"
 #include "engine/sdl/SdlText.h"
 #include "screens/battle/GameOverPanel.h"
 #include "screens/battle/GamePanel.h"
@@ -369,19 +368,7 @@ TEST_F(GameOverPanelTest, CloseLeavesThroughTheHudOrStraightToTheStartScreen) {
 
 class GameOverScreenshot : public GameOverPanelTest {
  protected:
-  void ExpectLooksAsStored(const std::string& name) {
-    renderer->Clear({40, 60, 90, 255});
-    engine.Frame(0);
-    engine::Image shot;
-    renderer->ReadPixels(shot);
-    // A font or FreeType update may move a few antialiased text pixels; boxes must not move.
-    engine::CompareOptions options;
-    options.channelTolerance = 2;
-    options.maxDifferingShare = 0.003;
-    const auto r = engine::CompareWithStored(shot, std::string(RINGFALL_SCREENS_FIXTURES_DIR) + "/" + name + ".png",
-                                             RINGFALL_TEST_OUTPUT_DIR, options);
-    EXPECT_TRUE(r.match) << r.message;
-  }
+  void ExpectLooksAsStored(const std::string& name) { ExpectDrawnAsStored(name); }
 };
 
 TEST_F(GameOverScreenshot, EachBattleTypeInEnglishAndSimplifiedChinese) {

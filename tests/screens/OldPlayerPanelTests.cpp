@@ -14,7 +14,6 @@
 #include "core/GameDatas.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/SpriteSystem.h"
-#include "engine/render/ImageCompare.h"
 #include "engine/sdl/SdlText.h"
 #include "localization/Localization_Text.h"
 #include "platform/OldPlayerPanel.h"
@@ -252,16 +251,7 @@ TEST_F(OldPlayerPanelTest, LooksAsStoredInTwoLanguages) {
     ReloadTablesInLanguage(c.language);
     panel->ShowPanel();
     Seconds(3);  // the tile face-on, the glow turned by 30 degrees
-    renderer->Clear({40, 60, 90, 255});  // a stand-in screen behind the overlay
-    engine.Frame(0);
-    engine::Image shot;
-    renderer->ReadPixels(shot);
-    engine::CompareOptions options;
-    options.channelTolerance = 2;
-    options.maxDifferingShare = 0.003;
-    const auto r = engine::CompareWithStored(shot, std::string(RINGFALL_SCREENS_FIXTURES_DIR) + "/" + c.name + ".png",
-                                             RINGFALL_TEST_OUTPUT_DIR, options);
-    EXPECT_TRUE(r.match) << r.message;
+    ExpectDrawnAsStored(c.name);
     panel->OnCloseButtonClick();
     Frames(1);
   }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/CommonDefine.h"
-#include "engine/render/ImageCompare.h"
 #include "engine/sdl/SdlText.h"
 #include "screens/lobby/PreTuJianItem.h"
 #include "GameScreensWorld.h"
@@ -131,17 +130,7 @@ TEST_F(PreTuJianItemTest, LooksInEnglishAndSimplifiedChinese) {
     SCOPED_TRACE(suffix);
     ReloadTablesInLanguage(language);
     for (int i = 0; i < 3; ++i) items[i]->SetData(i + 1);  // 3 of 4, complete, activated
-    renderer->Clear({20, 30, 52, 255});
-    engine.Frame(0);
-    engine::Image shot;
-    renderer->ReadPixels(shot);
-    engine::CompareOptions options;
-    options.channelTolerance = 2;
-    options.maxDifferingShare = 0.003;
-    const auto r = engine::CompareWithStored(
-        shot, std::string(RINGFALL_SCREENS_FIXTURES_DIR) + "/tujian_item_" + suffix + ".png", RINGFALL_TEST_OUTPUT_DIR,
-        options);
-    EXPECT_TRUE(r.match) << r.message;
+    ExpectDrawnAsStored(std::string("tujian_item_") + suffix, {20, 30, 52, 255});
   }
 }
 

@@ -11,6 +11,7 @@
 #include "core/GameDatas.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/render/ImageCompare.h"
 #include "engine/render/Offscreen.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
@@ -66,6 +67,23 @@ class ScreensWorld : public ::testing::Test {
   void ClickAt(engine::Vec2 p) {
     FrameWith([&](engine::Input& in) { in.OnPointer({engine::PointerEvent::Type::Down, 0, p}); });
     FrameWith([&](engine::Input& in) { in.OnPointer({engine::PointerEvent::Type::Up, 0, p}); });
+  }
+
+  // Draws one frame over `background` (a stand-in for the screen behind an overlay) and compares
+  // it with tests/fixtures/screens/<name>.png. RINGFALL_UPDATE_SCREENSHOTS=1 rewrites it; look
+  // at it before keeping it.
+  void ExpectDrawnAsStored(const std::string& name, engine::Color background = {40, 60, 90, 255}) {
+    renderer->Clear(background);
+    engine.Frame(0);
+    engine::Image shot;
+    ASSERT_TRUE(renderer->ReadPixels(shot));
+    // A font or FreeType update may move a few antialiased text pixels; boxes must not move.
+    engine::CompareOptions options;
+    options.channelTolerance = 2;
+    options.maxDifferingShare = 0.003;
+    const auto r = engine::CompareWithStored(shot, std::string(RINGFALL_SCREENS_FIXTURES_DIR) + "/" + name + ".png",
+                                             RINGFALL_TEST_OUTPUT_DIR, options);
+    EXPECT_TRUE(r.match) << r.message;
   }
 
   engine::Engine engine;

@@ -18,7 +18,6 @@
 #include "battle/ZhanDouDatas.h"
 #include "core/GameDatas.h"
 #include "engine/audio/SilentAudio.h"
-#include "engine/render/ImageCompare.h"
 #include "engine/sdl/SdlText.h"
 #include "engine/ui/UI.h"
 #include "localization/Localization_Text.h"
@@ -848,18 +847,7 @@ TEST_F(SelectSkillWithHud, ASkillRemovedWhileTheTopLevelBonusFliesOutGetsNoSlot)
 // look at each before keeping it).
 class SelectSkillScreenshot : public SelectSkillWorld {
  protected:
-  void ExpectLooksAsStored(const std::string& name) {
-    renderer->Clear({40, 60, 90, 255});
-    engine.Frame(0);
-    engine::Image shot;
-    renderer->ReadPixels(shot);
-    engine::CompareOptions options;
-    options.channelTolerance = 2;
-    options.maxDifferingShare = 0.003;
-    const auto r = engine::CompareWithStored(shot, std::string(RINGFALL_SCREENS_FIXTURES_DIR) + "/" + name + ".png",
-                                             RINGFALL_TEST_OUTPUT_DIR, options);
-    EXPECT_TRUE(r.match) << r.message;
-  }
+  void ExpectLooksAsStored(const std::string& name) { ExpectDrawnAsStored(name); }
 };
 
 TEST_F(SelectSkillScreenshot, AStoryLevelAndATrialInEnglishAndSimplifiedChinese) {

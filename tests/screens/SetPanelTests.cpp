@@ -11,7 +11,6 @@
 #include "core/CommonDefine.h"
 #include "core/GameDatas.h"
 #include "engine/audio/SilentAudio.h"
-#include "engine/render/ImageCompare.h"
 #include "engine/sdl/SdlText.h"
 #include "engine/store/PrefsStore.h"
 #include "engine/ui/UI.h"
@@ -316,16 +315,7 @@ TEST_F(SetPanelTest, LooksAsStoredInBothFormsAndTwoLanguages) {
     GameDatas::Store().SetString("UserIdKey5-1", "0123456789ABCDEF0123456789ABCDEF");  // made from the clock otherwise
     ui->RefreshLocalizedTexts();
     panel->ShowPanel(c.isGameOpen);
-    renderer->Clear({40, 60, 90, 255});  // a stand-in screen behind the overlay
-    engine.Frame(0);
-    engine::Image shot;
-    renderer->ReadPixels(shot);
-    engine::CompareOptions options;
-    options.channelTolerance = 2;
-    options.maxDifferingShare = 0.003;
-    const auto r = engine::CompareWithStored(shot, std::string(RINGFALL_SCREENS_FIXTURES_DIR) + "/" + c.name + ".png",
-                                             RINGFALL_TEST_OUTPUT_DIR, options);
-    EXPECT_TRUE(r.match) << r.message;
+    ExpectDrawnAsStored(c.name);
   }
 }
 

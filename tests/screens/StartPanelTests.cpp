@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "battle/ZhanDouDatas.h"
-#include "engine/render/ImageCompare.h"
 #include "engine/sdl/SdlText.h"
 #include "rules/GameCore.h"
 #include "screens/lobby/StartPanel.h"
@@ -296,17 +295,7 @@ TEST_F(StartPanelScreenshot, AProfileMidChapterInEnglishAndSimplifiedChinese) {
     ReloadTablesInLanguage(language);
     panel->ShowPanel();
     Frames(2);
-    renderer->Clear({0, 0, 0, 255});
-    engine.Frame(0);
-    engine::Image shot;
-    renderer->ReadPixels(shot);
-    engine::CompareOptions options;
-    options.channelTolerance = 2;
-    options.maxDifferingShare = 0.003;
-    const auto r = engine::CompareWithStored(
-        shot, std::string(RINGFALL_SCREENS_FIXTURES_DIR) + "/start_panel_" + suffix + ".png", RINGFALL_TEST_OUTPUT_DIR,
-        options);
-    EXPECT_TRUE(r.match) << r.message;
+    ExpectDrawnAsStored(std::string("start_panel_") + suffix, {0, 0, 0, 255});
     panel->HidePanel();
     Frames(1);
   }
