@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "engine/render/ImageCompare.h"
 #include "engine/sdl/SdlText.h"
 #include "platform/InterfaceManager.h"
 #include "platform/SponsorCard.h"
@@ -20,24 +19,7 @@ using screenstest::ScreensWorld;
 
 class DialogScreenshot : public ScreensWorld {
  protected:
-  engine::Image Shot() {
-    renderer->Clear({40, 60, 90, 255});  // a stand-in screen behind the overlay
-    engine.Frame(0);
-    engine::Image shot;
-    renderer->ReadPixels(shot);
-    return shot;
-  }
-  void ExpectLooksAsStored(const std::string& name) {
-    const engine::Image shot = Shot();
-    ASSERT_EQ(shot.width, 360);
-    // A font or FreeType update may move a few antialiased text pixels; boxes must not move.
-    engine::CompareOptions options;
-    options.channelTolerance = 2;
-    options.maxDifferingShare = 0.003;
-    const auto r = engine::CompareWithStored(shot, std::string(RINGFALL_SCREENS_FIXTURES_DIR) + "/" + name + ".png",
-                                             RINGFALL_TEST_OUTPUT_DIR, options);
-    EXPECT_TRUE(r.match) << r.message;
-  }
+  void ExpectLooksAsStored(const std::string& name) { ExpectDrawnAsStored(name); }
 };
 
 struct Language {

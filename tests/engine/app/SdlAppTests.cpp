@@ -38,6 +38,23 @@ using engine::Key;
 using engine::PointerEvent;
 using engine::Vec2;
 
+struct ExpectedPointer {
+  PointerEvent::Type type;
+  int id;
+  Vec2 position;
+};
+
+void ExpectPointerEvents(const Input& in, const std::vector<ExpectedPointer>& expected) {
+  const auto& ev = in.PointerEvents();
+  ASSERT_EQ(ev.size(), expected.size());
+  for (std::size_t i = 0; i < ev.size(); ++i) {
+    EXPECT_EQ(ev[i].type, expected[i].type) << i;
+    EXPECT_EQ(ev[i].pointerId, expected[i].id) << i;
+    EXPECT_NEAR(ev[i].position.x, expected[i].position.x, 1e-3) << i;
+    EXPECT_NEAR(ev[i].position.y, expected[i].position.y, 1e-3) << i;
+  }
+}
+
 class SdlAppTest : public ::testing::Test {
  protected:
   SdlAppTest() {
@@ -106,26 +123,14 @@ TEST_F(SdlAppTest, FingersArePointersFromOneAndTheirMouseEchoIsIgnored) {
   t::PushFinger(55, {1, 1}, t::FingerPhase::Down);  // takes the lowest free id again
   t::PushFinger(12345, {0, 0}, t::FingerPhase::Up);  // went down before we listened
   Input& in = Frame();
-  struct Expect {
-    PointerEvent::Type type;
-    int id;
-    Vec2 position;
-  };
-  const std::vector<Expect> expected = {
+  const std::vector<ExpectedPointer> expected = {
       {PointerEvent::Type::Down, 1, {270, 240}},
       {PointerEvent::Type::Down, 2, {54, 96}},
       {PointerEvent::Type::Move, 1, {270, 480}},
       {PointerEvent::Type::Up, 1, {270, 480}},
       {PointerEvent::Type::Down, 1, {540, 960}},
   };
-  const auto& ev = in.PointerEvents();
-  ASSERT_EQ(ev.size(), expected.size());
-  for (std::size_t i = 0; i < ev.size(); ++i) {
-    EXPECT_EQ(ev[i].type, expected[i].type) << i;
-    EXPECT_EQ(ev[i].pointerId, expected[i].id) << i;
-    EXPECT_NEAR(ev[i].position.x, expected[i].position.x, 1e-3) << i;
-    EXPECT_NEAR(ev[i].position.y, expected[i].position.y, 1e-3) << i;
-  }
+  ExpectPointerEvents(in, expected);
   EXPECT_TRUE(in.PointerHeld(1));
   EXPECT_TRUE(in.PointerHeld(2));
 }
@@ -242,25 +247,13 @@ TEST_F(SdlAppTest, AWideWindowShowsTheGameInACentredColumn) {
   t::PushFinger(5, {0.5f, 0.5f}, t::FingerPhase::Up);
   t::PushFinger(6, {0.5f, 0.25f}, t::FingerPhase::Down);
   Input& in = Frame();
-  struct Expect {
-    PointerEvent::Type type;
-    int id;
-    Vec2 position;
-  };
-  const std::vector<Expect> expected = {
+  const std::vector<ExpectedPointer> expected = {
       {PointerEvent::Type::Down, 0, {253, 450}},
       {PointerEvent::Type::Move, 0, {600, 300}},
       {PointerEvent::Type::Up, 0, {600, 300}},
       {PointerEvent::Type::Down, 1, {800 - left, 225}},
   };
-  const auto& ev = in.PointerEvents();
-  ASSERT_EQ(ev.size(), expected.size());
-  for (std::size_t i = 0; i < ev.size(); ++i) {
-    EXPECT_EQ(ev[i].type, expected[i].type) << i;
-    EXPECT_EQ(ev[i].pointerId, expected[i].id) << i;
-    EXPECT_NEAR(ev[i].position.x, expected[i].position.x, 1e-3) << i;
-    EXPECT_NEAR(ev[i].position.y, expected[i].position.y, 1e-3) << i;
-  }
+  ExpectPointerEvents(in, expected);
 
   // Drawing lands in the column, the bars stay black; a picture of the game is the column's.
   engine::Renderer& r = *app->renderer();
