@@ -768,6 +768,22 @@ TEST_F(Autoplay, MatchAgainstARecordedRun) {
   const ringfall::AutoplayResult second = ringfall::RunAutoplay(o);
   ASSERT_EQ(second.exitCode, ringfall::kExitDone) << second.message;
   EXPECT_TRUE(second.finished);
+
+  // A match that is not uploaded (here: its hit points edited, so the integrity check flags
+  // it) leaves no record and says so; an old file at the path does not pass for one.
+  o.recordMatchFile = own.string();
+  o.onFrame = [](GameManager& gm) {
+    gm.zhanDouBaseDatas->currentPlayerHp(gm.zhanDouBaseDatas->maxPlayerHp * 3);
+    return true;
+  };
+  const ringfall::AutoplayResult flagged = ringfall::RunAutoplay(o);
+  EXPECT_EQ(flagged.exitCode, ringfall::kExitFault) << flagged.message;
+  EXPECT_NE(flagged.message.find("no match record"), std::string::npos) << flagged.message;
+  EXPECT_FALSE(std::filesystem::exists(own));
+  // And only a match makes one.
+  ringfall::AutoplayOptions level = Quiet("level");
+  level.recordMatchFile = own.string();
+  EXPECT_EQ(ringfall::RunAutoplay(level).exitCode, ringfall::kExitRefused);
 }
 
 TEST_F(Autoplay, TrialKilledMidRoundResumesAtTheSavedRound) {

@@ -418,6 +418,8 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options) {
 
   if (options.mode != "level" && options.mode != "trial" && options.mode != "match")
     return fail(kExitRefused, "unknown mode \"" + options.mode + "\" (level, trial or match)");
+  if (!options.recordMatchFile.empty() && options.mode != "match")
+    return fail(kExitRefused, "--record-match records a match (--mode match)");
   if (options.mode == "level" && (options.level < 1 || options.level > GameDatas::GameLevelCount))
     return fail(kExitRefused, "there is no level " + std::to_string(options.level) + " (1 to " +
                                   std::to_string(GameDatas::GameLevelCount) + ")");
@@ -489,6 +491,11 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options) {
     // The match's own result and record, as the upload would send it.
     std::optional<bool> matchVictory;
     bool recordWritten = true;
+    // A record left from an earlier run must not pass for this one's.
+    if (!options.recordMatchFile.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove(options.recordMatchFile, ignored);
+    }
     GameManager::uploadMatchRecordHook = [&](const MatchZhanDouDatas& match, bool isVictory) {
       matchVictory = isVictory;
       if (options.recordMatchFile.empty()) return;
@@ -633,6 +640,14 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options) {
         ClearSeams();
         GameDatas::ResetAll();
         return fail(kExitFault, "the match record " + options.recordMatchFile + " could not be written");
+      }
+      if (!options.recordMatchFile.empty() && !matchVictory) {
+        // Only a match played to its end and passing the integrity check is uploaded.
+        *clockOf = nullptr;
+        ClearSeams();
+        GameDatas::ResetAll();
+        return fail(kExitFault, "no match record was made: the battle was not uploaded (not a match played to its end, "
+                                "or it failed the integrity check)");
       }
       const bool won = options.mode == "match" ? matchVictory.value_or(false) : victory;
       result.result = won ? "win" : "lose";
