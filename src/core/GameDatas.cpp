@@ -51,11 +51,14 @@ const std::map<int, double> GameDatas::bigBossRewardLevelEquipmentRates = {
 const std::map<int, double> GameDatas::bigBossRewardLevelSouls = {
     {5, 0.2}, {4, 0.16}, {3, 0.12}, {2, 0.08}, {1, 0.04}};
 
-// The hidden gifts' switch patterns on the settings screen: four toggles each.
+// The hidden gifts' switch patterns on the settings screen: sound, music, damage numbers,
+// damage effects ("1" on). Each has the sound off with the music on, which hardly anyone
+// chooses as a setting: a gift also turns every toggle back on, and a pattern a player picks
+// for its own sake (music off and effects off, say) would undo the choice unasked.
 const std::map<enLiBaoType, std::string> GameDatas::liBaoDuiHuanMas = {
-    {enLiBaoType::OldPlayer, "1010"},
+    {enLiBaoType::OldPlayer, "0101"},
     {enLiBaoType::ShenMiLiBao1, "0110"},
-    {enLiBaoType::ShenMiLiBao2, "1001"},
+    {enLiBaoType::ShenMiLiBao2, "0100"},
 };
 
 const std::string& GameDatas::SaveDataMd5Key() { return BuildSettings::Get().saveDataMd5Key; }

@@ -59,10 +59,10 @@ class OldPlayerPanelTest : public screenstest::GameScreensWorld {
     EXPECT_NE(o, nullptr) << path;
     return *o;
   }
-  // Music off, then damage effects off: "1010", the old player's pattern.
+  // Sound off, then damage numbers off: "0101", the old player's pattern.
   void EnterOldPlayerPattern() {
-    Click(SetElement("Box/Toggles/Music"));
-    Click(SetElement("Box/Toggles/ShangHaiTeXiao"));
+    Click(SetElement("Box/Toggles/Sound"));
+    Click(SetElement("Box/Toggles/ShangHaiShuZi"));
   }
   engine::GameObject* Tile() { return engine.scene().Get(panel->equipmentTile); }
   float TileWidth() { return Tile() ? Tile()->local().scale.x : -1.0f; }
@@ -292,8 +292,8 @@ TEST_F(OldPlayerGameSceneTest, TheSettingsOfTheStartScreenOpenTheGiftOnTop) {
   Frames(1);
   Click(*Find(gm.mainPanel->gameObject(), "SetButton"));
   ASSERT_TRUE(gm.setPanel->IsShowing());
-  Click(*Find(gm.setPanel->gameObject(), "Box/Toggles/Music"));
-  Click(*Find(gm.setPanel->gameObject(), "Box/Toggles/ShangHaiTeXiao"));
+  Click(*Find(gm.setPanel->gameObject(), "Box/Toggles/Sound"));
+  Click(*Find(gm.setPanel->gameObject(), "Box/Toggles/ShangHaiShuZi"));
   ASSERT_TRUE(gm.oldPlayerPanel->IsShowing());
   EXPECT_EQ(GameDatas::yiLingQuLiBaoIdList, std::vector<enLiBaoType>{enLiBaoType::OldPlayer});
 

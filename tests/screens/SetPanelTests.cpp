@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "battle/SoundController.h"
 #include "core/CommonDefine.h"
@@ -181,24 +182,24 @@ TEST_F(SetPanelTest, TapOutsideAndBackCloseTheSettingsButOnlyContinueLeavesThePa
   }
 }
 
-// The hidden gifts: two presses from all-on make each pattern. A gift pays once, puts every
-// toggle back on and closes the settings (the pause screen stays).
+// The hidden gifts: presses from all-on make each pattern. A gift pays once, puts every toggle
+// back on and closes the settings (the pause screen stays).
 TEST_F(SetPanelTest, AToggleGiftPatternPaysItsGiftOnceAndPutsTheTogglesBack) {
   ASSERT_NE(panel, nullptr);
   struct Case {
     const char* name;
-    const char* first;
-    const char* second;  // the pattern then: sound, music, numbers, effects
+    std::vector<const char*> presses;  // the pattern then: sound, music, numbers, effects
     bool isGameOpen;
     bool weaponScreen;  // whether the old player's weapon screen exists
     int souls, freeRecasts;
     bool paid;
   };
   const Case cases[] = {
-      {"0110: 200 souls", "Sound", "ShangHaiTeXiao", false, false, 200, 0, true},
-      {"1001: 5 free recasts, in the pause", "Music", "ShangHaiShuZi", true, false, 0, 5, true},
-      {"1010 with no weapon screen: kept", "Music", "ShangHaiTeXiao", false, false, 0, 0, false},
-      {"1010: the weapon screen", "Music", "ShangHaiTeXiao", false, true, 0, 0, true},
+      {"0110: 200 souls", {"Sound", "ShangHaiTeXiao"}, false, false, 200, 0, true},
+      {"0100: 5 free recasts, in the pause", {"ShangHaiShuZi", "ShangHaiTeXiao", "Sound"}, true, false, 0, 5, true},
+      {"0101 with no weapon screen: kept", {"Sound", "ShangHaiShuZi"}, false, false, 0, 0, false},
+      {"0101: the weapon screen", {"Sound", "ShangHaiShuZi"}, false, true, 0, 0, true},
+      {"1010, a setting some players choose: no gift", {"Music", "ShangHaiTeXiao"}, false, true, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,12 +217,11 @@ TEST_F(SetPanelTest, AToggleGiftPatternPaysItsGiftOnceAndPutsTheTogglesBack) {
       Frames(1);
       const int kills = static_cast<int>(std::count_if(audio.requests().begin(), audio.requests().end(),
                                                        [](const auto& r) { return r.path == "Sounds/KillBoss"; }));
-      Click(Element(std::string("Box/Toggles/") + c.first));
-      Click(Element(std::string("Box/Toggles/") + c.second));
+      for (const char* toggle : c.presses) Click(Element(std::string("Box/Toggles/") + toggle));
       const bool pays = c.paid && round == 0;
       EXPECT_EQ(GameDatas::roleEnCryptData.equipmentSoul(), 1000 + c.souls);
       EXPECT_EQ(GameDatas::roleEnCryptData.freeRecastCount(), 3 + c.freeRecasts);
-      EXPECT_EQ(weaponScreens, c.weaponScreen ? 1 : 0);
+      EXPECT_EQ(weaponScreens, c.weaponScreen && c.paid ? 1 : 0);
       EXPECT_EQ(std::count_if(audio.requests().begin(), audio.requests().end(),
                               [](const auto& r) { return r.path == "Sounds/KillBoss"; }) - kills,
                 pays ? 1 : 0);
