@@ -10,6 +10,7 @@
 #include "core/GameDatas.h"
 #include "engine/Log.h"
 #include "engine/core/Engine.h"
+#include "engine/store/PrefsStore.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
 #include "localization/Localization_Text.h"
@@ -172,29 +173,44 @@ void SetPanel::CheckLiBao() {
   // The weapon's screen is not there yet: keep the gift for when it is.
   if (*gift == enLiBaoType::OldPlayer && !oldPlayerGiftHook) return;
 
-  // 3. The fanfare and the gift.
+  // 3. The fanfare and the gift, paid and claimed together: a start killed in between must not
+  // leave a gift paid but claimable again, or claimed but never paid.
   if (SoundController* sound = SoundController::Instance()) sound->PlaySound(enSoundType::KillBoss);
   RoleEnCryptData& role = GameDatas::roleEnCryptData;
-  switch (*gift) {
-    case enLiBaoType::OldPlayer:
-      if (!oldPlayerGiftHook()) return;  // nothing given, nothing claimed
-      break;
-    case enLiBaoType::ShenMiLiBao1:
-      role.equipmentSoul(role.equipmentSoul() + kGiftSouls);
-      GameDatas::SaveEquipmentSoul();
-      Dialogs::ShowSelect({Localization_Text::WuHunLiBaoText(), {Localization_Text::QueDingButtonText()}, nullptr, true});
-      break;
-    case enLiBaoType::ShenMiLiBao2:
-      role.freeRecastCount(role.freeRecastCount() + kGiftFreeRecasts);
-      GameDatas::SaveFreeRecastCount();
-      Dialogs::ShowSelect(
-          {Localization_Text::ChongZhuLiBaoText(), {Localization_Text::QueDingButtonText()}, nullptr, true});
-      break;
+  const int souls = role.equipmentSoul(), freeRecasts = role.freeRecastCount();
+  std::string told;
+  {
+    engine::PrefsTransaction transaction(GameDatas::Store());
+    switch (*gift) {
+      case enLiBaoType::OldPlayer:
+        if (!oldPlayerGiftHook()) return;  // nothing given, nothing claimed
+        break;
+      case enLiBaoType::ShenMiLiBao1:
+        role.equipmentSoul(souls + kGiftSouls);
+        GameDatas::SaveEquipmentSoul();
+        told = Localization_Text::WuHunLiBaoText();
+        break;
+      case enLiBaoType::ShenMiLiBao2:
+        role.freeRecastCount(freeRecasts + kGiftFreeRecasts);
+        GameDatas::SaveFreeRecastCount();
+        told = Localization_Text::ChongZhuLiBaoText();
+        break;
+    }
+    // 4. Claimed for good.
+    GameDatas::yiLingQuLiBaoIdList.push_back(*gift);
+    GameDatas::SaveYiLingQuLiBaoIdList();
+    if (!transaction.Commit()) {
+      // Not kept on disk, so not kept in play either: the pattern can be tried again.
+      engine::LogError("SetPanel: the gift could not be saved: " + GameDatas::Store().LastError());
+      role.equipmentSoul(souls);
+      role.freeRecastCount(freeRecasts);
+      GameDatas::yiLingQuLiBaoIdList.pop_back();
+      return;
+    }
   }
+  if (!told.empty()) Dialogs::ShowSelect({told, {Localization_Text::QueDingButtonText()}, nullptr, true});
 
-  // 4. Claimed for good; the toggles back on (the pattern is a secret, not a setting).
-  GameDatas::yiLingQuLiBaoIdList.push_back(*gift);
-  GameDatas::SaveYiLingQuLiBaoIdList();
+  // The toggles back on: the pattern is a secret, not a setting.
   for (int p = 0; p < 4; ++p) *SettingOf(p) = true;
   RefreshButton();
   GameDatas::SaveSettingData();

@@ -11,6 +11,7 @@
 #include "battle/SoundController.h"
 #include "core/CommonDefine.h"
 #include "core/GameDatas.h"
+#include "core/SaveKeys.h"
 #include "engine/audio/SilentAudio.h"
 #include "engine/sdl/SdlText.h"
 #include "engine/store/PrefsStore.h"
@@ -245,6 +246,23 @@ TEST_F(SetPanelTest, AToggleGiftPatternPaysItsGiftOnceAndPutsTheTogglesBack) {
       GameDatas::SaveSettingData();
     }
   }
+}
+
+// A gift the store cannot keep (a full disk) is neither paid nor claimed: it can be tried again.
+TEST_F(SetPanelTest, AGiftThatCannotBeSavedIsNotPaid) {
+  ASSERT_NE(panel, nullptr);
+  GameDatas::roleEnCryptData.equipmentSoul(1000);
+  GameDatas::AttachStore(engine::MakeMemoryPrefsStore(
+      [](std::string_view key) { return key == SaveKeys::YiLingQuLiBaoKey; }));
+  Dialogs::Reset();
+  panel->ShowPanel(false);
+  Frames(1);
+  Click(Element("Box/Toggles/Sound"));
+  Click(Element("Box/Toggles/ShangHaiTeXiao"));  // "0110": the souls
+  EXPECT_EQ(GameDatas::roleEnCryptData.equipmentSoul(), 1000);
+  EXPECT_TRUE(GameDatas::yiLingQuLiBaoIdList.empty());
+  EXPECT_TRUE(Dialogs::ShownSelects().empty()) << "no congratulations for a gift not given";
+  EXPECT_TRUE(panel->IsShowing());
 }
 
 TEST_F(SetPanelTest, ChangingTheLanguageReloadsTheTablesAndShowsTheSameFormAgain) {
