@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+#include <utility>
+#include <map>
 
 #include "QuillCommonDll/WebCommonDefine.h"
 #include "core/CommonDefine.h"
@@ -25,6 +28,43 @@ std::string ReplaceFirst(std::string text, const std::string& what, const std::s
 }
 
 auto& Souls() { return GameDatas::roleEnCryptData; }
+
+// What the equipment rules change in play, kept while a change is saved. A change the store
+// refuses (a full disk) is rolled back on disk as one transaction; play must agree with the
+// disk, or the change would show now and be gone after a restart.
+class Undo {
+ public:
+  Undo()
+      : souls_(Souls().equipmentSoul()),
+        freeRecasts_(Souls().freeRecastCount()),
+        lastAdAddFreeRecast_(GameDatas::lastAdAddFreeRecastDateTime),
+        gems_(GameDatas::playerGems),
+        list_(GameDatas::playerEquipmentList) {
+    pieces_.reserve(list_.size());
+    for (const EquipmentPtr& e : list_)
+      if (e) pieces_.emplace_back(e, *e);
+  }
+  // Commits `t`; when the store refuses, puts play back as it was and says so.
+  bool Commit(engine::PrefsTransaction& t, const char* what) {
+    if (t.Commit()) return true;
+    Souls().equipmentSoul(souls_);
+    Souls().freeRecastCount(freeRecasts_);
+    GameDatas::lastAdAddFreeRecastDateTime = lastAdAddFreeRecast_;
+    GameDatas::playerGems = gems_;
+    GameDatas::playerEquipmentList = list_;
+    for (auto& [piece, was] : pieces_) *piece = was;
+    engine::LogError(std::string(what) + ": the change could not be saved (" + GameDatas::Store().LastError() +
+                     "); nothing changed");
+    return false;
+  }
+
+ private:
+  int souls_, freeRecasts_;
+  DateTime lastAdAddFreeRecast_;
+  std::map<int, int> gems_;
+  std::vector<EquipmentPtr> list_;
+  std::vector<std::pair<EquipmentPtr, Equipment>> pieces_;
+};
 
 }  // namespace
 
@@ -108,14 +148,14 @@ bool GameCoreEquipment::DoEnhanceEquipment(const EquipmentPtr& equipment) {
     return false;
   }
   // Souls paid and the level gained go together, or a crash could take one without the other.
+  Undo undo;
   engine::PrefsTransaction t(GameDatas::Store());
   Souls().equipmentSoul(Souls().equipmentSoul() - cost);
   GameDatas::SaveEquipmentSoul();
   Step("enhance");
   equipment->enhanceLevel(equipment->enhanceLevel() + 1);
   GameDatas::SavePlayerEquipments();
-  t.Commit();
-  return true;
+  return undo.Commit(t, "DoEnhanceEquipment");
 }
 
 bool GameCoreEquipment::DoRecharge(const EquipmentPtr& equipment) {
@@ -124,14 +164,14 @@ bool GameCoreEquipment::DoRecharge(const EquipmentPtr& equipment) {
     Dialogs::ShowPrompt(Localization_Text::ChongNengWuHunBuZuText(), true);
     return false;
   }
+  Undo undo;
   engine::PrefsTransaction t(GameDatas::Store());
   Souls().equipmentSoul(Souls().equipmentSoul() - cost);
   GameDatas::SaveEquipmentSoul();
   Step("recharge");
   equipment->rechargeLevel(equipment->rechargeLevel() + 1);
   GameDatas::SavePlayerEquipments();
-  t.Commit();
-  return true;
+  return undo.Commit(t, "DoRecharge");
 }
 
 std::optional<std::vector<ExtraBonus>> GameCoreEquipment::DoRecastEquipment(const EquipmentPtr& equipment) {
@@ -150,6 +190,7 @@ std::optional<std::vector<ExtraBonus>> GameCoreEquipment::DoRecastEquipment(cons
                          true});
     return std::nullopt;
   }
+  Undo undo;
   engine::PrefsTransaction t(GameDatas::Store());
   if (useFree) {
     Souls().freeRecastCount(Souls().freeRecastCount() - 1);
@@ -162,7 +203,7 @@ std::optional<std::vector<ExtraBonus>> GameCoreEquipment::DoRecastEquipment(cons
   std::vector<ExtraBonus> list = GetNewExtraBonusList(*equipment);
   equipment->recastCount(equipment->recastCount() + 1);
   GameDatas::SavePlayerEquipments();
-  t.Commit();
+  if (!undo.Commit(t, "DoRecastEquipment")) return std::nullopt;
   return list;
 }
 
@@ -185,12 +226,13 @@ void GameCoreEquipment::DoAddFreeRecast() {
   }
   InterfaceManager::ShowRewardVideoAd(
       [] {
+        Undo undo;
         engine::PrefsTransaction t(GameDatas::Store());
         Souls().freeRecastCount(Souls().freeRecastCount() + GameDatas::AdAddFreeRecast);
         GameDatas::SaveFreeRecastCount();
         GameDatas::lastAdAddFreeRecastDateTime = GameDatas::GetDateTimeNow();
         GameDatas::SaveLastAdAddFreeRecastDateTime();
-        t.Commit();
+        if (!undo.Commit(t, "DoAddFreeRecast")) return;
         if (onFreeRecastChanged) onFreeRecastChanged();
         Dialogs::ShowPrompt(Localization_Text::ChengGongZengJiaMianFeiChongZhuText(), false);
       },
@@ -205,6 +247,7 @@ namespace {
 // lose both.
 void Retrieve(const std::vector<EquipmentPtr>& pieces) {
   if (pieces.empty()) return;
+  Undo undo;
   engine::PrefsTransaction t(GameDatas::Store());
   long long souls = 0;
   for (const EquipmentPtr& e : pieces) souls += e->GetRetrieveEquipmentSoul();
@@ -221,7 +264,7 @@ void Retrieve(const std::vector<EquipmentPtr>& pieces) {
                             }),
              list.end());
   GameDatas::SavePlayerEquipments();
-  t.Commit();
+  undo.Commit(t, "retrieving equipment");
 }
 
 }  // namespace
@@ -246,24 +289,26 @@ void GameCoreEquipment::DoInlayGem(const EquipmentPtr& equipment, int holeId, in
                        std::to_string(gemLevel) + " gem is in stock");
     return;
   }
+  Undo undo;
   engine::PrefsTransaction t(GameDatas::Store());
   DoChangePlayerGems(gemLevel, -1);
   Step("inlay");
   equipment->inlayGems[holeId] = gemLevel;
   GameDatas::SavePlayerEquipments();
-  t.Commit();
+  undo.Commit(t, "DoInlayGem");
 }
 
 void GameCoreEquipment::DoQuChuGem(const EquipmentPtr& equipment, int holeId) {
   auto it = equipment->inlayGems.find(holeId);
   if (it == equipment->inlayGems.end()) return;  // an empty hole has nothing to give back
   const int level = it->second;
+  Undo undo;
   engine::PrefsTransaction t(GameDatas::Store());
   equipment->inlayGems.erase(it);
   GameDatas::SavePlayerEquipments();
   Step("take out");
   DoChangePlayerGems(level, 1);
-  t.Commit();
+  undo.Commit(t, "DoQuChuGem");
 }
 
 bool GameCoreEquipment::DoHeChengGem(int gemLevel) {
@@ -272,15 +317,16 @@ bool GameCoreEquipment::DoHeChengGem(int gemLevel) {
     Dialogs::ShowPrompt(ReplaceFirst(Localization_Text::GemUpgradeFailText(), "*", std::to_string(gemLevel)), true);
     return false;
   }
+  Undo undo;
   engine::PrefsTransaction t(GameDatas::Store());
   DoChangePlayerGems(gemLevel, -GameDatas::GemUpgradeCostCount);
   Step("merge");
   DoChangePlayerGems(gemLevel + 1, 1);
-  t.Commit();
-  return true;
+  return undo.Commit(t, "DoHeChengGem");
 }
 
 bool GameCoreEquipment::DoYiJianHeChengGem() {
+  Undo undo;
   engine::PrefsTransaction t(GameDatas::Store());
   bool merged = false;
   for (int level = 2; level <= GameDatas::MaxGenLevel; ++level) {
@@ -292,8 +338,7 @@ bool GameCoreEquipment::DoYiJianHeChengGem() {
     DoChangePlayerGems(level, made);
     merged = true;
   }
-  t.Commit();
-  return merged;
+  return undo.Commit(t, "DoYiJianHeChengGem") && merged;
 }
 
 std::string GameCoreEquipment::GetGemString(int gemLevel) {

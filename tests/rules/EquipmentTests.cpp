@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 
 #include "QuillCommonDll/WebCommonDefine.h"
 #include "core/GameDatas.h"
+#include "engine/store/PrefsStore.h"
 #include "localization/Localization_Text.h"
 #include "platform/InterfaceManager.h"
 #include "rules/Dialogs.h"
@@ -429,6 +432,49 @@ TEST_F(EquipmentTest, RetrieveReturnsSoulsAndGems) {
   EXPECT_EQ(GameDatas::playerGems, (std::map<int, int>{{3, 3}}));
   ASSERT_EQ(GameDatas::playerEquipmentList.size(), 1u);
   EXPECT_EQ(At(0)->equipmentId, keep->equipmentId);
+}
+
+// A change the store cannot keep (a full disk) stays off the disk as one transaction; play
+// must agree: every rule leaves souls, gems, free recasts and pieces as they were.
+TEST_F(EquipmentTest, AChangeTheStoreRefusesLeavesPlayAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<bool(const EquipmentPtr&)> act;  // whether the rule said it worked
+  };
+  const Case cases[] = {
+      {"enhance", [](const EquipmentPtr& e) { return GameCore::DoEnhanceEquipment(e); }},
+      {"recharge", [](const EquipmentPtr& e) { return GameCore::DoRecharge(e); }},
+      {"recast", [](const EquipmentPtr& e) { return GameCore::DoRecastEquipment(e).has_value(); }},
+      {"retrieve", [](const EquipmentPtr& e) { GameCore::DoRetrieveEquipment(e); return false; }},
+      {"inlay", [](const EquipmentPtr& e) { GameCore::DoInlayGem(e, 1, 2); return false; }},
+      {"take out", [](const EquipmentPtr& e) { GameCore::DoQuChuGem(e, 0); return false; }},
+      {"merge", [](const EquipmentPtr&) { return GameCore::DoHeChengGem(2); }},
+      {"merge all", [](const EquipmentPtr&) { return GameCore::DoYiJianHeChengGem(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    auto piece = Own(enEquipmentQuality::ChuanShuo, enEquipmentType::Weapon, 3, 4);
+    piece->inlayGems = {{0, 3}};
+    GameDatas::SavePlayerEquipments();
+    GameCore::DoChangePlayerGems(2, 5);
+    SetSouls(1'000'000);
+    GameDatas::roleEnCryptData.freeRecastCount(2);
+    const Equipment before = *piece;
+    const std::map<int, int> gems = GameDatas::playerGems;
+    GameDatas::AttachStore(engine::MakeMemoryPrefsStore([](std::string_view) { return true; }));
+
+    EXPECT_FALSE(c.act(piece)) << "a change not saved is not reported as done";
+    EXPECT_EQ(Souls(), 1'000'000);
+    EXPECT_EQ(GameDatas::roleEnCryptData.freeRecastCount(), 2);
+    EXPECT_EQ(GameDatas::playerGems, gems);
+    ASSERT_EQ(GameDatas::playerEquipmentList.size(), 1u);
+    EXPECT_EQ(At(0), piece);
+    EXPECT_EQ(piece->enhanceLevel(), before.enhanceLevel());
+    EXPECT_EQ(piece->rechargeLevel(), before.rechargeLevel());
+    EXPECT_EQ(piece->recastCount(), before.recastCount());
+    EXPECT_EQ(piece->inlayGems, before.inlayGems);
+  }
 }
 
 TEST_F(EquipmentTest, QuickRetrieveKeepsWornAndLockedPieces) {
