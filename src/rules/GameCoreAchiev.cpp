@@ -1,6 +1,7 @@
 #include "rules/GameCoreAchiev.h"
 
 #include <algorithm>
+#include <map>
 
 #include "core/CommonDefine.h"
 #include "core/GameDatas.h"
@@ -26,6 +27,8 @@ void GameCoreAchiev::DoFinishAchiev(int achievId) {
     return;
   }
   auto& role = GameDatas::roleEnCryptData;
+  const RoleEnCryptData roleBefore = role;
+  const std::map<int, int> gemsBefore = GameDatas::playerGems;
   engine::PrefsTransaction t(GameDatas::Store());
   for (const auto& [type, text] : row->second.rewardList) {
     const int amount = quill::ParseNumber<int>(quill::DeCrypt(text, GameCryptKey()));
@@ -47,7 +50,13 @@ void GameCoreAchiev::DoFinishAchiev(int achievId) {
   }
   state->second = enAchievStatus::Finish;
   GameDatas::SaveAchievStatus();
-  t.Commit();
+  if (!t.Commit()) {
+    // Not kept on disk (a full disk), so not kept in play: still reached, still claimable.
+    engine::LogError("DoFinishAchiev: the claim could not be saved (" + GameDatas::Store().LastError() + ")");
+    role = roleBefore;
+    GameDatas::playerGems = gemsBefore;
+    state->second = enAchievStatus::Reached;
+  }
 }
 
 void GameCoreAchiev::DoReachMatchAchiev() {
@@ -121,7 +130,12 @@ bool GameCoreAchiev::DoJiHuoTuJian(int tuJianId) {
     return false;
   }
   codex.jiHuoTuJianIdList.push_back(tuJianId);
-  GameDatas::SaveTuJianDatas();
+  if (!GameDatas::SaveTuJianDatas()) {
+    // Not kept on disk (a full disk), so not kept in play: the entry can be activated again.
+    engine::LogError("DoJiHuoTuJian: the activation could not be saved (" + GameDatas::Store().LastError() + ")");
+    codex.jiHuoTuJianIdList.pop_back();
+    return false;
+  }
   Dialogs::ShowPrompt(Localization_Text::TuJianJiHuoChengGongText(), false);
   return true;
 }

@@ -7,6 +7,7 @@
 #include "core/CommonDefine.h"
 #include "core/GameDatas.h"
 #include "core/ProfileRecords.h"
+#include "engine/Log.h"
 #include "engine/store/PrefsStore.h"
 #include "localization/Localization_Text.h"
 #include "platform/InterfaceManager.h"
@@ -53,6 +54,19 @@ std::string CritLine(int skillId, const std::string& percent) {
 
 }  // namespace
 
+namespace {
+
+// Saves the pet. When the store refuses (a full disk) the pet in play goes back to `before`,
+// so play agrees with the disk: a change that showed now would be gone after a restart.
+bool SavePetOrPutBack(const RolePatData& before) {
+  if (GameDatas::SaveRolePatData()) return true;
+  engine::LogError("pet: the change could not be saved (" + GameDatas::Store().LastError() + "); nothing changed");
+  if (GameDatas::rolePatData) *GameDatas::rolePatData = before;
+  return false;
+}
+
+}  // namespace
+
 void GameCorePet::SetPetScreenRefresher(std::function<void()> refresh) { Refresher() = std::move(refresh); }
 
 double GameCorePet::GetPickupRadius(const RolePatData& pet) {
@@ -95,7 +109,10 @@ void GameCorePet::DoGetPat() {
   pet.patName = Localization_Text::MoRenChongWuNameText();
   GameDatas::rolePatData = pet;
   GameDatas::rolePatData->extBonusSkillIdList = RandomPatExtBonus();
-  GameDatas::SaveRolePatData();
+  if (!GameDatas::SaveRolePatData()) {
+    engine::LogError("pet: the adoption could not be saved (" + GameDatas::Store().LastError() + ")");
+    GameDatas::rolePatData.reset();
+  }
 }
 
 bool GameCorePet::DoPatWeiShi() {
@@ -109,10 +126,10 @@ bool GameCorePet::DoPatWeiShi() {
     Dialogs::ShowPrompt(Localization_Text::ChongWuShiWuBuZuText(), true);
     return false;
   }
+  const RolePatData before = pet;
   pet.patTiLi(pet.patTiLi() + 1);
   pet.food(pet.food() - 1);
-  GameDatas::SaveRolePatData();
-  return true;
+  return SavePetOrPutBack(before);
 }
 
 void GameCorePet::DoRecoveryFoodCheck() {
@@ -121,9 +138,10 @@ void GameCorePet::DoRecoveryFoodCheck() {
   const DateTime now = GameDatas::GetDateTimeNow();
   if (now.Date() == pet.lastRecoveryFoodDateTime.Date()) return;
   // A larger stock (from videos) is the player's; the refill only tops up.
+  const RolePatData before = pet;
   if (pet.food() < GameDatas::RecoveryFoodPerDay) pet.food(GameDatas::RecoveryFoodPerDay);
   pet.lastRecoveryFoodDateTime = now;
-  GameDatas::SaveRolePatData();
+  SavePetOrPutBack(before);  // refused: tried again at the next check
 }
 
 void GameCorePet::DoAddFoodButtonClick() {
@@ -138,8 +156,9 @@ void GameCorePet::DoAddFoodButtonClick() {
         // the pet that is there now.
         if (!GameDatas::rolePatData) return;
         RolePatData& pet = *GameDatas::rolePatData;
+        const RolePatData before = pet;
         pet.food(pet.food() + GameDatas::AddFoodCount);
-        GameDatas::SaveRolePatData();
+        if (!SavePetOrPutBack(before)) return;
         RefreshPetScreen();
         Dialogs::ShowPrompt(Localization_Text::ZengJiaShiWuChengGongText(), false);
       },
@@ -164,11 +183,11 @@ bool GameCorePet::DoPatUpStar() {
     Dialogs::ShowPrompt(Localization_Text::GuanTouBuManZuShengXingTiaoJian(), true);
     return false;
   }
+  const RolePatData before = pet;
   pet.guanTouShuLiang(pet.guanTouShuLiang() - row->second.costGuanTouCount());
   pet.patStar(pet.patStar() + 1);
   pet.extBonusSkillIdList.push_back(DrawSkillId());
-  GameDatas::SaveRolePatData();
-  return true;
+  return SavePetOrPutBack(before);
 }
 
 void GameCorePet::DoRecastPat() {
@@ -182,8 +201,9 @@ void GameCorePet::DoRecastPat() {
     Dialogs::ShowPrompt(Localization_Text::GuanTouBuZuSuiJiText(), true);
     return;
   }
+  const RolePatData before = pet;
   pet.guanTouShuLiang(pet.guanTouShuLiang() - GameDatas::RecastCostGuanTouShuLiang);
-  GameDatas::SaveRolePatData();
+  if (!SavePetOrPutBack(before)) return;  // nothing paid, nothing drawn
   RefreshPetScreen();
   const std::vector<int> oldList = pet.extBonusSkillIdList;
   std::vector<int> newList = RandomPatExtBonus();
@@ -203,8 +223,9 @@ void GameCorePet::DoRecastPat() {
                        {Localization_Text::QuXiaoButtonText(), Localization_Text::FuGaiButtonText2()},
                        [newList](int index) {
                          if (index == 0 || !GameDatas::rolePatData) return;
+                         const RolePatData before = *GameDatas::rolePatData;
                          GameDatas::rolePatData->extBonusSkillIdList = newList;
-                         GameDatas::SaveRolePatData();
+                         if (!SavePetOrPutBack(before)) return;
                          RefreshPetScreen();
                          Dialogs::ShowPrompt(Localization_Text::FuGaiChengGongText(), false);
                        },
@@ -215,6 +236,7 @@ void GameCorePet::DoAddPatExp(int level) {
   if (!GameDatas::rolePatData) return;
   RolePatData& pet = *GameDatas::rolePatData;
   if (pet.patLevel() >= GameDatas::MaxPatLevel) return;
+  const RolePatData before = pet;
   int exp = pet.patExp() + GetPassLevelExp(level);
   while (exp >= GetUpLevelExp(pet)) {
     exp -= GetUpLevelExp(pet);
@@ -225,7 +247,7 @@ void GameCorePet::DoAddPatExp(int level) {
     }
   }
   pet.patExp(exp);
-  GameDatas::SaveRolePatData();
+  SavePetOrPutBack(before);
 }
 
 bool GameCorePet::DoTanBao(int cans) {
@@ -239,11 +261,11 @@ bool GameCorePet::DoTanBao(int cans) {
     Dialogs::ShowPrompt(Localization_Text::TanBaoGuanTouBuZuText(), true);
     return false;
   }
+  const RolePatData before = pet;
   pet.guanTouShuLiang(pet.guanTouShuLiang() - cans);
   pet.startTanBaoDateTime = GameDatas::GetDateTimeNow();
   pet.tanBaoCans = cans;
-  GameDatas::SaveRolePatData();
-  return true;
+  return SavePetOrPutBack(before);
 }
 
 std::map<int, int> GameCorePet::DoLingQuTanBaoJiangLi() {
@@ -260,12 +282,20 @@ std::map<int, int> GameCorePet::DoLingQuTanBaoJiangLi() {
   const int n = static_cast<int>(factor * static_cast<float>(row->second.gemCountBase));
   for (int i = 0; i < n; ++i) ++counts[CommonDefine::RandomHit(row->second.gemLevelRates) + 1];
   {
+    const RolePatData before = pet;
+    const std::map<int, int> gems = GameDatas::playerGems;
     engine::PrefsTransaction t(GameDatas::Store());
     for (const auto& [gemLevel, count] : counts) GameCoreEquipment::DoChangePlayerGems(gemLevel, count);
     pet.startTanBaoDateTime = DateTime::MinValue();
     pet.tanBaoCans = 0;
     GameDatas::SaveRolePatData();
-    t.Commit();
+    if (!t.Commit()) {
+      // The hunt stays finished and claimable; the gems were not given.
+      engine::LogError("pet: the hunt's reward could not be saved (" + GameDatas::Store().LastError() + ")");
+      pet = before;
+      GameDatas::playerGems = gems;
+      return {};
+    }
   }
   return counts;
 }

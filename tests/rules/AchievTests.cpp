@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/GameDatas.h"
+#include "engine/store/PrefsStore.h"
 #include "rules/GameCore.h"
 #include "support/TestEnv.h"
 
@@ -89,6 +90,16 @@ TEST_F(AchievTest, ClaimPaysEveryRewardOnce) {
   GameDatas::ReadPlayerGold();
   EXPECT_EQ(GameDatas::roleEnCryptData.playerGold(), 0);
   EXPECT_EQ(Saved().count(31), 0u);
+}
+
+TEST_F(AchievTest, AClaimTheStoreRefusesStaysClaimableAndPaysNothing) {
+  GameDatas::roleEnCryptData.equipmentSoul(1);
+  GameDatas::playerAchievStatus = {{10, enAchievStatus::Reached}};
+  GameDatas::AttachStore(engine::MakeMemoryPrefsStore([](std::string_view) { return true; }));  // a full disk
+  GameCore::DoFinishAchiev(10);
+  EXPECT_EQ(GameDatas::roleEnCryptData.equipmentSoul(), 1);
+  EXPECT_TRUE(GameDatas::playerGems.empty());
+  EXPECT_EQ(GameDatas::playerAchievStatus.at(10), enAchievStatus::Reached);
 }
 
 TEST_F(AchievTest, FreeRefreshesCountOnlyClaimedAchievements) {

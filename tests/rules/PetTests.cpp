@@ -6,6 +6,7 @@
 
 #include "core/GameDatas.h"
 #include "core/ProfileRecords.h"
+#include "engine/store/PrefsStore.h"
 #include "localization/Localization_Text.h"
 #include "platform/InterfaceManager.h"
 #include "rules/Dialogs.h"
@@ -463,6 +464,37 @@ TEST_F(PetTest, TreasureHuntClaimPaysGemsByCans) {
     GameDatas::playerGems.clear();
     GameDatas::ReadPlayerGemsData();
     EXPECT_EQ(GameDatas::playerGems, gems) << "the gems were saved with the pet";
+  }
+}
+
+// A change the store cannot keep (a full disk) is not kept in play either: the pet, its cans
+// and the gems are as they were, and the rule says it did nothing.
+TEST_F(PetTest, AChangeTheStoreRefusesLeavesThePetAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<bool()> act;  // whether the rule said it worked
+  };
+  const Case cases[] = {
+      {"feed", [] { return GameCore::DoPatWeiShi(); }},
+      {"star up", [] { return GameCore::DoPatUpStar(); }},
+      {"start a hunt", [] { return GameCore::DoTanBao(100); }},
+      {"claim a hunt", [] { return !GameCore::DoLingQuTanBaoJiangLi().empty(); }},
+      {"experience", [] { GameCore::DoAddPatExp(40); return false; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset(kNoon);
+    Pet(0, 5, 300, 10, 5);
+    if (std::string(c.name) == "claim a hunt") {
+      ASSERT_TRUE(GameCore::DoTanBao(100));
+      testenv::AdvanceSeconds(GameDatas::PetTanBaoShiJian);
+    }
+    const std::string before = Json();
+    const auto gems = GameDatas::playerGems;
+    GameDatas::AttachStore(engine::MakeMemoryPrefsStore([](std::string_view) { return true; }));
+    EXPECT_FALSE(c.act());
+    EXPECT_EQ(Json(), before);
+    EXPECT_EQ(GameDatas::playerGems, gems);
   }
 }
 
