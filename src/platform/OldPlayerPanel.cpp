@@ -151,7 +151,7 @@ engine::Task OldPlayerPanel::TurnGlowIe() {
 }
 
 void OldPlayerPanel::OnEquipButtonClick() {
-  // 5.
+  // Worn at once, and said so over whatever screen is left.
   if (SoundController* sound = SoundController::Instance()) sound->PlaySound(enSoundType::ButtonSound);
   if (equipment) GameCore::DoEquipEquipment(equipment);
   Close();
@@ -159,7 +159,7 @@ void OldPlayerPanel::OnEquipButtonClick() {
   RefreshEquipmentXiaoHongDian();
 }
 
-// 6. The piece stays the player's, unworn.
+// The piece stays the player's, unworn.
 void OldPlayerPanel::OnCloseButtonClick() { Close(); }
 
 void OldPlayerPanel::Close() { gameObject().SetActive(false); }
