@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ArenaWorld.h"
+#include "SkillCatalogueWorld.h"
 #include "battle/ArenaScene.h"
 #include "battle/BattleWorld.h"
 #include "battle/PreSkillBaseItem.h"
@@ -28,83 +29,10 @@ namespace {
 
 using engine::Vec2;
 
-// Made before the arena and gone after it, so the sound player never outlives its audio.
-struct SilentSpeakers {
-  engine::SilentAudio audio{false};
-};
-
-// A skill's numbers for one test; the kinds of movement and hit stay the shipped ones.
-struct Numbers {
-  int launchCount = 1;
-  int maxAttackCount = 0;
-  float moveSpeed = 5;
-  float attackRadius = 1;
-  float attackLengthOfTime = 0;
-  float dotAttackSpace = 0.5f;
-};
-
-class SkillCatalogueFirstHalfTest : public SilentSpeakers, public arenatest::ArenaWorld {
- protected:
-  SkillCatalogueFirstHalfTest() {
-    engine.scene().Create("Sound").AddComponent<SoundController>(audio);
-    StartLevel(0);
-  }
-  ~SkillCatalogueFirstHalfTest() override {
-    for (auto& entry : state().playerSkills) entry.second.StopSkill();
-  }
-
-  // Skill `id` owned at level 1 with `n`; an attack of 10 and no bonus, so every hit takes 10.
-  SkillBase& Own(int id, const Numbers& n) {
-    SkillLevelData& row = GameDatas::gameSkillDatas.at(id).skillLevelDatas.at(1);
-    row.skillAttack(10);
-    row.launchCount(n.launchCount);
-    row.skillSpace(0);
-    row.maxAttackCount(n.maxAttackCount);
-    row.moveSpeed = n.moveSpeed;
-    row.attackRadius(n.attackRadius);
-    row.attackLengthOfTime(n.attackLengthOfTime);
-    row.dotAttackSpace(n.dotAttackSpace);
-    state().skillBonus[id] = 1;
-    state().gemAdditionalDamageRate = 0;
-    return state().playerSkills.emplace(id, SkillBase(id)).first->second;
-  }
-
-  // A monster that stands still (no screen runs the chase) and cannot die from the test's hits.
-  PreMonsterItem& Monster(Vec2 at) {
-    PreMonsterItem& m = PutMonster(enMonsterType::SmallMonster, at);
-    m.monsterHp = kTough;
-    return m;
-  }
-  static std::int64_t Taken(const PreMonsterItem& m) { return kTough - m.monsterHp; }
-
-  template <typename T = PreSkillBaseItem>
-  T* Item(const SkillBase& skill, std::size_t index = 0) {
-    if (index >= skill.skillItemList.size()) return nullptr;
-    engine::GameObject* o = engine.scene().Get(skill.skillItemList[index]);
-    return o ? dynamic_cast<T*>(o->GetComponent<PreSkillBaseItem>()) : nullptr;
-  }
-  Vec2 At(engine::Handle h) { return engine.scene().Get(h)->position(); }
-  int Played(const std::string& path) const {
-    int n = 0;
-    for (const auto& p : audio.PlayedSounds()) n += p == path;
-    return n;
-  }
-  void Clear() {
-    for (auto& entry : state().playerSkills) entry.second.StopSkill();
-    state().playerSkills.clear();
-    map().DestroyAllMonsters();
-    Seconds(0.2);  // past the sound player's guard against a burst of one sound
-    audio.ClearRequests();
-  }
-
-  static constexpr std::int64_t kTough = 1'000'000;
-};
-
-// How far apart two angles are, in degrees (0..180).
-float AngleGap(float a, float b) {
-  const float d = std::fmod(std::fabs(a - b), 360.0f);
-  return d > 180 ? 360 - d : d;
-}
+using SkillCatalogueFirstHalfTest = skillcatalogue::SkillCatalogueWorld;
+using skillcatalogue::AngleGap;
+using skillcatalogue::Numbers;
+using skillcatalogue::SilentSpeakers;
 
 // [SECTION] The catalogue
 
