@@ -371,6 +371,19 @@ void Scene::SweepHookList(int list) {
   hookListIdle_[list] = 0;
 }
 
+void Scene::EndHookWalk(int list, std::size_t idle) {
+  std::vector<HookEntry>& l = hookLists_[list];
+  walkingHookList_[list] = false;
+  // Objects that joined during the walk take their place in creation order.
+  for (const HookEntry& e : std::exchange(hookListLate_[list], {})) {
+    auto at = std::lower_bound(l.begin(), l.end(), e.serial,
+                               [](const HookEntry& x, std::uint64_t s) { return x.serial < s; });
+    l.insert(at, e);
+  }
+  hookListIdle_[list] = idle;
+  if (idle > 16 && idle * 4 > l.size()) SweepHookList(list);
+}
+
 void Scene::RunUpdate() {
   std::vector<HookEntry>& l = hookLists_[0];
   walkingHookList_[0] = true;
@@ -404,14 +417,7 @@ void Scene::RunUpdate() {
     }
     idle += !busy;
   }
-  walkingHookList_[0] = false;
-  for (const HookEntry& e : std::exchange(hookListLate_[0], {})) {
-    auto at = std::lower_bound(l.begin(), l.end(), e.serial,
-                               [](const HookEntry& x, std::uint64_t s) { return x.serial < s; });
-    l.insert(at, e);
-  }
-  hookListIdle_[0] = idle;
-  if (idle > 16 && idle * 4 > l.size()) SweepHookList(0);
+  EndHookWalk(0, idle);
 }
 
 void Scene::RunLateUpdate() {
@@ -443,14 +449,7 @@ void Scene::RunLateUpdate() {
     }
     idle += !busy;
   }
-  walkingHookList_[1] = false;
-  for (const HookEntry& e : std::exchange(hookListLate_[1], {})) {
-    auto at = std::lower_bound(l.begin(), l.end(), e.serial,
-                               [](const HookEntry& x, std::uint64_t s) { return x.serial < s; });
-    l.insert(at, e);
-  }
-  hookListIdle_[1] = idle;
-  if (idle > 16 && idle * 4 > l.size()) SweepHookList(1);
+  EndHookWalk(1, idle);
 }
 
 void Scene::RemoveListener(SceneListener* l) { std::erase(listeners_, l); }

@@ -252,6 +252,8 @@ class Scene {
   };
   void ListForHooks(GameObject& o, int list);
   void SweepHookList(int list);
+  // After a walk of list `list` with `idle` entries that did nothing.
+  void EndHookWalk(int list, std::size_t idle);
   std::vector<HookEntry> hookLists_[2];
   std::size_t hookListIdle_[2] = {0, 0};
   // Older objects re-listed while a list is being walked wait here, so the walk never sees an
