@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/GameDatas.h"
+#include "engine/app/CommandLine.h"
 #include "sim/SimCampaign.h"
 #include "sim/SimReport.h"
 
@@ -55,17 +56,7 @@ int Usage(std::FILE* to, int code) {
   return code;
 }
 
-bool ParseInt(const std::string& text, long long lo, long long hi, long long* out) {
-  try {
-    std::size_t used = 0;
-    const long long v = std::stoll(text, &used);
-    if (used != text.size() || v < lo || v > hi) return false;
-    *out = v;
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
+using engine::ParseIntArg;
 
 // [SECTION] The worker
 
@@ -195,27 +186,27 @@ int main(int argc, char** argv) {
     if (a == "--levels") {
       long long lo = 0, hi = 0;
       const std::size_t dash = value(&v) ? v.find('-') : std::string::npos;
-      if (dash == std::string::npos || !ParseInt(v.substr(0, dash), 1, GameDatas::GameLevelCount, &lo) ||
-          !ParseInt(v.substr(dash + 1), lo, GameDatas::GameLevelCount, &hi)) {
+      if (dash == std::string::npos || !ParseIntArg(v.substr(0, dash), 1, GameDatas::GameLevelCount, &lo) ||
+          !ParseIntArg(v.substr(dash + 1), lo, GameDatas::GameLevelCount, &hi)) {
         std::fprintf(stderr, "error: --levels takes A-B with 1 <= A <= B <= %d\n", GameDatas::GameLevelCount);
         return 2;
       }
       o.firstLevel = static_cast<int>(lo);
       o.lastLevel = static_cast<int>(hi);
     } else if (a == "--max-battles") {
-      if (!value(&v) || !ParseInt(v, 1, 1'000'000, &n)) {
+      if (!value(&v) || !ParseIntArg(v, 1, 1'000'000, &n)) {
         std::fprintf(stderr, "error: --max-battles takes a whole number of 1 or more\n");
         return 2;
       }
       o.maxBattles = static_cast<int>(n);
     } else if (a == "--jobs") {
-      if (!value(&v) || !ParseInt(v, 1, 256, &n)) {
+      if (!value(&v) || !ParseIntArg(v, 1, 256, &n)) {
         std::fprintf(stderr, "error: --jobs takes 1 to 256\n");
         return 2;
       }
       o.jobs = static_cast<int>(n);
     } else if (a == "--seed") {
-      if (!value(&v) || !ParseInt(v, 0, (1LL << 62), &n)) {
+      if (!value(&v) || !ParseIntArg(v, 0, (1LL << 62), &n)) {
         std::fprintf(stderr, "error: --seed takes a whole number of 0 or more\n");
         return 2;
       }

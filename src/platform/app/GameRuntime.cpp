@@ -28,6 +28,7 @@
 #include "core/GameTablesLoader.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/app/CommandLine.h"
 #include "engine/app/RunLoop.h"
 #include "engine/core/Engine.h"
 #include "engine/headless/HeadlessApp.h"
@@ -825,29 +826,8 @@ int CheckData() {
   return kExitDone;
 }
 
-bool ParseInt(const std::string& text, long long min, long long max, long long* out) {
-  try {
-    std::size_t used = 0;
-    const long long v = std::stoll(text, &used);
-    if (used != text.size() || v < min || v > max) return false;
-    *out = v;
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
-bool ParseDouble(const std::string& text, double* out) {
-  try {
-    std::size_t used = 0;
-    const double v = std::stod(text, &used);
-    if (used != text.size() || !std::isfinite(v)) return false;
-    *out = v;
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
+using engine::ParseDoubleArg;
+using engine::ParseIntArg;
 
 }  // namespace
 
@@ -877,13 +857,13 @@ int RunCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--mode") {
       if (!value(&options.mode)) return Usage(stderr, kExitRefused);
     } else if (a == "--level") {
-      if (!value(&v) || !ParseInt(v, 1, GameDatas::GameLevelCount, &n)) {
+      if (!value(&v) || !ParseIntArg(v, 1, GameDatas::GameLevelCount, &n)) {
         std::fprintf(stderr, "error: --level takes a level from 1 to %d\n", GameDatas::GameLevelCount);
         return kExitRefused;
       }
       options.level = window.level = static_cast<int>(n);
     } else if (a == "--seed") {
-      if (!value(&v) || !ParseInt(v, 0, std::numeric_limits<long long>::max(), &n)) {
+      if (!value(&v) || !ParseIntArg(v, 0, std::numeric_limits<long long>::max(), &n)) {
         std::fprintf(stderr, "error: --seed takes a whole number of 0 or more\n");
         return kExitRefused;
       }
@@ -895,14 +875,14 @@ int RunCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--screenshot") {
       if (!value(&options.screenshotFile)) return kExitRefused;
     } else if (a == "--at") {
-      if (!value(&v) || !ParseDouble(v, &options.screenshotAt) || options.screenshotAt < 0) {
+      if (!value(&v) || !ParseDoubleArg(v, &options.screenshotAt) || options.screenshotAt < 0) {
         std::fprintf(stderr, "error: --at takes a battle time in seconds\n");
         return kExitRefused;
       }
     } else if (a == "--grant-kit") {
       options.grantKit = true;
     } else if (a == "--unlock-to") {
-      if (!value(&v) || !ParseInt(v, 1, GameDatas::GameLevelCount, &n)) {
+      if (!value(&v) || !ParseIntArg(v, 1, GameDatas::GameLevelCount, &n)) {
         std::fprintf(stderr, "error: --unlock-to takes a level from 1 to %d\n", GameDatas::GameLevelCount);
         return kExitRefused;
       }
