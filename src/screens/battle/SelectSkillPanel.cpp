@@ -159,7 +159,7 @@ SelectSkillPanel* SelectSkillPanel::Create(engine::ui::UISystem& ui, engine::Han
   p.freeRefreshValueText = Find<UIText>(*root, free + "FreeRefreshValueText");
   p.addFreeRefreshButtonGo = Find(*root, free + "AddFreeRefreshButton");
   p.adAddFreeRefreshCountText = Find<UIText>(*root, free + "AddFreeRefreshButton/AdAddFreeRefreshCountText");
-  p.addCountText = Find<UIText>(*root, free + "AddFreeRefreshButton/AddCountBk/AddCountText");
+  p.addCountText = Find<UIText>(*root, free + "AddCountBk/AddCountText");
   p.addFreeRefreshShuoMingText = Find<UIText>(*root, free + "AddFreeRefreshShuoMingText");
   p.tiShiFlg = Find<RectTransform>(*root, free + "AddFreeRefreshShuoMingText/TiShiFlg");
   const std::string bottom = "Root/BottomRow/";
