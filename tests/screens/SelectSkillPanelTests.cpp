@@ -360,6 +360,7 @@ TEST_F(SelectSkillWorld, FreeRefreshAreaByModeRoundAndVideosWatched) {
                       -0.5f * panel->addFreeRefreshShuoMingText->PreferredWidth() - 10.0f);
     }
     EXPECT_EQ(panel->addCountText->text, c.counter);
+    EXPECT_TRUE(panel->addCountText->gameObject().activeInHierarchy()) << "the counter shows in every mode";
     EXPECT_EQ(panel->adAddFreeRefreshCountText->text, "+8");
     EXPECT_EQ(panel->freeRefreshValueText->text, "<color=#93ee79>3</color> times to refresh free");
     panel->HidePanel();
