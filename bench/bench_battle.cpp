@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGameStartUp.h"
 #include "RecordingReporter.h"
 #include "battle/GameManager.h"
 #include "battle/GameScene.h"
@@ -80,18 +81,7 @@ Vec2 SpiralPoint(int i, int count, float radius) {
   return {r * std::cos(a), r * std::sin(a)};
 }
 
-// The game's start-up without a save: the build settings, the texts, a store in memory, a
-// clock and the tables. False with the reason.
-bool StartUpGame(std::string* error) {
-  GameDatas::ResetAll();
-  if (!BuildSettings::Load(error)) return false;
-  Localization_Text::InstallCoreTexts();
-  GameDatas::AttachStore(engine::MakeMemoryPrefsStore());
-  GameDatas::SetElapsedSecondsSource([] { return std::int64_t{0}; });
-  GameDatas::SetServerDateTime(DateTime::FromCivil(2026, 3, 14, 12, 0, 0));
-  GameRandom::Seed(7);
-  return GameDatas::LoadGameDatas(error);
-}
+using bench::StartUpGame;
 
 class CrowdBattle {
  public:

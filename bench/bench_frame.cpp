@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGameStartUp.h"
 #include "RecordingReporter.h"
 #include "battle/GameManager.h"
 #include "battle/GameScene.h"
@@ -135,18 +136,7 @@ class TapRenderer final : public engine::Renderer {
   engine::Renderer& inner_;
 };
 
-// The game's start-up without a save: the build settings, the texts, a store in memory, a
-// clock and the tables. False with the reason.
-bool StartUpGame(std::string* error) {
-  GameDatas::ResetAll();
-  if (!BuildSettings::Load(error)) return false;
-  Localization_Text::InstallCoreTexts();
-  GameDatas::AttachStore(engine::MakeMemoryPrefsStore());
-  GameDatas::SetElapsedSecondsSource([] { return std::int64_t{0}; });
-  GameDatas::SetServerDateTime(DateTime::FromCivil(2026, 3, 14, 12, 0, 0));
-  GameRandom::Seed(7);
-  return GameDatas::LoadGameDatas(error);
-}
+using bench::StartUpGame;
 
 class CrowdFrame {
  public:

@@ -36,6 +36,16 @@ float AngleGap(float a, float b) {
   return std::min(d, 360 - d);
 }
 
+// A battle of `mode` at a story level id, a match stage or a trial round.
+std::unique_ptr<ZhanDouBaseDatas> BattleOf(enZhanDouType mode, int levelOrStage) {
+  switch (mode) {
+    case enZhanDouType::GameLevel: return std::make_unique<GameLevelZhanDouDatas>(levelOrStage);
+    case enZhanDouType::Match: return std::make_unique<MatchZhanDouDatas>(levelOrStage, PlayerMatchRecord{});
+    case enZhanDouType::Trial: return std::make_unique<TrialZhanDouDatas>(levelOrStage);
+  }
+  return nullptr;
+}
+
 class BossSkillTest : public ArenaWorld {
  protected:
   // A big boss at `offset` from the hero, with its caster.
@@ -148,14 +158,7 @@ TEST_F(BossSkillTest, CastOrderFollowsTheStageAndTheTrialAlwaysCastsOneTwoThree)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(c.mode) << ", " << c.levelOrStage);
-    std::unique_ptr<ZhanDouBaseDatas> battle;
-    switch (c.mode) {
-      case enZhanDouType::GameLevel: battle = std::make_unique<GameLevelZhanDouDatas>(c.levelOrStage); break;
-      case enZhanDouType::Match:
-        battle = std::make_unique<MatchZhanDouDatas>(c.levelOrStage, PlayerMatchRecord{});
-        break;
-      case enZhanDouType::Trial: battle = std::make_unique<TrialZhanDouDatas>(c.levelOrStage); break;
-    }
+    const std::unique_ptr<ZhanDouBaseDatas> battle = BattleOf(c.mode, c.levelOrStage);
     EXPECT_EQ(BossSkillCaster::CastOrderOf(*battle), c.order);
   }
 }
@@ -356,14 +359,7 @@ TEST_F(BossSkillTest, BulletsDealTheBossAttackAndTheFirstLevelsHitSofter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(c.mode) << ", " << c.levelOrStage);
-    std::unique_ptr<ZhanDouBaseDatas> battle;
-    switch (c.mode) {
-      case enZhanDouType::GameLevel: battle = std::make_unique<GameLevelZhanDouDatas>(c.levelOrStage); break;
-      case enZhanDouType::Match:
-        battle = std::make_unique<MatchZhanDouDatas>(c.levelOrStage, PlayerMatchRecord{});
-        break;
-      case enZhanDouType::Trial: battle = std::make_unique<TrialZhanDouDatas>(c.levelOrStage); break;
-    }
+    const std::unique_ptr<ZhanDouBaseDatas> battle = BattleOf(c.mode, c.levelOrStage);
     const std::int64_t big = battle->GetMonsterAttack(enMonsterType::BigBoss);
     const std::int64_t small = battle->GetMonsterAttack(enMonsterType::SmallBoss);
     if (c.volleyAndCross < 0) {
