@@ -27,6 +27,7 @@
 #include "platform/InterfaceManager.h"
 #include "rules/Dialogs.h"
 #include "rules/GameCore.h"
+#include "GameSceneRig.h"
 #include "support/TestEnv.h"
 
 namespace drawnscene {
@@ -36,42 +37,22 @@ struct Language {
   const char* suffix;  // of the stored pictures' names
 };
 
-class DrawnSceneWorld : public ::testing::TestWithParam<Language> {
+class DrawnSceneWorld : public ::testing::TestWithParam<Language>, protected gamescene::GameSceneRig {
  protected:
-  static constexpr float kStep = 1.0f / 60;
-
   void SetUp() override {
     if (engine::sdl::FindFontFile().empty()) GTEST_SKIP() << "no CJK font installed (fonts-wqy-microhei)";
     testenv::ResetGame();
     GameDatas::settingData.language = GetParam().code;
     testenv::LoadShippedTables();
-    engine.time().fixedStep = kStep;
-    renderer = engine::CreateOffscreenRenderer(360, 640);
-    ASSERT_TRUE(renderer);
-    physics = std::make_unique<engine::PhysicsWorld>(engine);
-    sprites = std::make_unique<engine::SpriteSystem>(engine, *renderer);
-    engine.AddSystem(sprites.get());
-    ui = std::make_unique<engine::ui::UISystem>(engine, renderer.get(), &input);
-    engine.AddSystem(ui.get());
-    ui->SetTextResolver([](std::string_view key) { return Localization_Text::ByKey(key); });
-    scene = battle::BuildGameScene({&engine, physics.get(), sprites.get(), ui.get(), renderer.get(), &audio, &input});
+    auto drawing = engine::CreateOffscreenRenderer(360, 640);
+    ASSERT_TRUE(drawing);
+    BuildScene(std::move(drawing));
     ASSERT_TRUE(scene) << scene.error;
     scene.gameManager->DoStartUp();
     Frames(1);
   }
-  void TearDown() override {
-    GameCore::refreshCoinTextHook = nullptr;
-    Dialogs::Reset();
-    InterfaceManager::Reset();
-    engine.scene().DestroyAll();
-    if (ui) engine.RemoveSystem(ui.get());
-    if (sprites) engine.RemoveSystem(sprites.get());
-    ui.reset();
-    sprites.reset();
-    physics.reset();
-  }
+  void TearDown() override { TearDownScene(); }
 
-  GameManager& gm() { return *scene.gameManager; }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
       input.BeginFrame();
@@ -99,15 +80,6 @@ class DrawnSceneWorld : public ::testing::TestWithParam<Language> {
                                              RINGFALL_TEST_OUTPUT_DIR, options);
     EXPECT_TRUE(r.match) << r.message;
   }
-
-  engine::Engine engine;
-  std::unique_ptr<engine::Renderer> renderer;
-  engine::SilentAudio audio{false};
-  engine::Input input;
-  std::unique_ptr<engine::PhysicsWorld> physics;
-  std::unique_ptr<engine::SpriteSystem> sprites;
-  std::unique_ptr<engine::ui::UISystem> ui;
-  battle::GameScene scene;
 };
 
 inline void PrintTo(const Language& l, std::ostream* os) { *os << l.suffix; }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSceneRig.h"
 #include "QuillCommonDll/PlayerMatchRecord.h"
 #include "battle/GameManager.h"
 #include "battle/GameScene.h"
@@ -54,21 +55,12 @@ namespace {
 
 // [SECTION] The whole scene on a memory store
 
-class GameFlowWorld : public ::testing::Test {
+class GameFlowWorld : public ::testing::Test, protected gamescene::GameSceneRig {
  protected:
-  static constexpr float kStep = 1.0f / 60;
-
-  GameFlowWorld() : renderer(540, 960) {
+  GameFlowWorld() {
     testenv::ResetGame();
     testenv::LoadShippedTables();
-    engine.time().fixedStep = kStep;
-    physics = std::make_unique<engine::PhysicsWorld>(engine);
-    sprites = std::make_unique<engine::SpriteSystem>(engine, renderer);
-    engine.AddSystem(sprites.get());
-    ui = std::make_unique<engine::ui::UISystem>(engine, &renderer, &input);
-    engine.AddSystem(ui.get());
-    ui->SetTextResolver([](std::string_view key) { return Localization_Text::ByKey(key); });
-    scene = battle::BuildGameScene({&engine, physics.get(), sprites.get(), ui.get(), &renderer, &audio, &input});
+    BuildScene(std::make_unique<engine::NullRenderer>(540, 960));
     // The rules' dialogs go to the recorder, where a test reads them and presses buttons.
     Dialogs::Reset();
     GameManager::analyticsHook = [this](int type, const std::vector<std::int64_t>& values) {
@@ -80,20 +72,9 @@ class GameFlowWorld : public ::testing::Test {
   ~GameFlowWorld() override {
     GameManager::analyticsHook = nullptr;
     GameManager::uploadMatchRecordHook = nullptr;
-    GameCore::refreshCoinTextHook = nullptr;
-    Dialogs::Reset();
-    InterfaceManager::Reset();
-    engine.scene().DestroyAll();
-    engine.RemoveSystem(ui.get());
-    engine.RemoveSystem(sprites.get());
-    ui.reset();
-    sprites.reset();
-    physics.reset();
   }
   void SetUp() override { ASSERT_TRUE(scene) << scene.error; }
 
-  GameManager& gm() { return *scene.gameManager; }
-  ZhanDouBaseDatas& state() { return *gm().zhanDouBaseDatas; }
   MapController& map() { return *gm().mapController; }
 
   void Frames(int n) {
@@ -134,14 +115,6 @@ class GameFlowWorld : public ::testing::Test {
     return n;
   }
 
-  engine::Engine engine;
-  engine::NullRenderer renderer;
-  engine::SilentAudio audio{false};
-  engine::Input input;
-  std::unique_ptr<engine::PhysicsWorld> physics;
-  std::unique_ptr<engine::SpriteSystem> sprites;
-  std::unique_ptr<engine::ui::UISystem> ui;
-  battle::GameScene scene;
   std::vector<std::pair<int, std::vector<std::int64_t>>> analytics;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSceneRig.h"
 #include "battle/BattleWorld.h"
 #include "battle/GameManager.h"
 #include "battle/GameScene.h"
@@ -46,41 +47,17 @@ using engine::PadButton;
 
 // The scene and a player's hands; `Base` is the test kind (plain, or one with parameters).
 template <typename Base>
-class KeyboardWorldOf : public Base {
+class KeyboardWorldOf : public Base, protected gamescene::GameSceneRig {
  protected:
-  static constexpr float kStep = 1.0f / 60;
-
   // On a renderer that draws nothing, unless a test hands it one that does.
-  explicit KeyboardWorldOf(std::unique_ptr<engine::Renderer> drawing = nullptr)
-      : renderer(drawing ? std::move(drawing) : std::make_unique<engine::NullRenderer>(540, 960)) {
+  explicit KeyboardWorldOf(std::unique_ptr<engine::Renderer> drawing = nullptr) {
     testenv::ResetGame();
     testenv::LoadShippedTables();
-    engine.time().fixedStep = kStep;
-    physics = std::make_unique<engine::PhysicsWorld>(engine);
-    sprites = std::make_unique<engine::SpriteSystem>(engine, *renderer);
-    engine.AddSystem(sprites.get());
-    ui = std::make_unique<engine::ui::UISystem>(engine, renderer.get(), &input);
-    engine.AddSystem(ui.get());
-    ui->SetTextResolver([](std::string_view key) { return Localization_Text::ByKey(key); });
-    scene = battle::BuildGameScene({&engine, physics.get(), sprites.get(), ui.get(), renderer.get(), &audio, &input});
+    BuildScene(drawing ? std::move(drawing) : std::make_unique<engine::NullRenderer>(540, 960));
     if (scene) gm().DoStartUp();
     Frames(1);
   }
-  ~KeyboardWorldOf() override {
-    GameCore::refreshCoinTextHook = nullptr;
-    Dialogs::Reset();
-    InterfaceManager::Reset();
-    engine.scene().DestroyAll();
-    engine.RemoveSystem(ui.get());
-    engine.RemoveSystem(sprites.get());
-    ui.reset();
-    sprites.reset();
-    physics.reset();
-  }
   void SetUp() override { ASSERT_TRUE(scene) << scene.error; }
-
-  GameManager& gm() { return *scene.gameManager; }
-  ZhanDouBaseDatas& state() { return *gm().zhanDouBaseDatas; }
 
   // [SECTION] Input, one frame at a time
 
@@ -271,14 +248,6 @@ class KeyboardWorldOf : public Base {
     return farthest;
   }
 
-  engine::Engine engine;
-  std::unique_ptr<engine::Renderer> renderer;
-  engine::SilentAudio audio{false};
-  engine::Input input;
-  std::unique_ptr<engine::PhysicsWorld> physics;
-  std::unique_ptr<engine::SpriteSystem> sprites;
-  std::unique_ptr<engine::ui::UISystem> ui;
-  battle::GameScene scene;
   std::set<Key> held_;
 
   // [SECTION] Getting somewhere with keys
