@@ -3,9 +3,22 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace engine {
+
+// The value that follows option args[i]; `i` moves on to it. False, said on stderr, when the
+// option is the last argument.
+inline bool TakeOptionValue(const std::vector<std::string>& args, std::size_t& i, std::string* out) {
+  if (i + 1 >= args.size()) {
+    std::fprintf(stderr, "error: %s needs a value\n", args[i].c_str());
+    return false;
+  }
+  *out = args[++i];
+  return true;
+}
 
 // A whole number from `min` to `max`; false (and `out` untouched) for anything else.
 inline bool ParseIntArg(const std::string& text, long long min, long long max, long long* out) {

@@ -837,14 +837,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
   WindowOptions window;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= args.size()) {
-        std::fprintf(stderr, "error: %s needs a value\n", a.c_str());
-        return false;
-      }
-      *out = args[++i];
-      return true;
-    };
+    auto value = [&](std::string* out) { return engine::TakeOptionValue(args, i, out); };
     std::string v;
     long long n = 0;
     if (a == "--help" || a == "-h") return Usage(stdout, kExitDone);
