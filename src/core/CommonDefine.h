@@ -11,6 +11,10 @@
 #include "core/DateTime.h"
 #include "core/MathTypes.h"
 
+namespace engine::ui {
+class UIGridLayout;
+}
+
 class CommonDefine {
  public:
   // [SECTION] Constants
@@ -66,4 +70,10 @@ class CommonDefine {
 
   // Rounds half to even to `decimals` places, as every rounding rule of the game does.
   static double RoundHalfEven(double value, int decimals = 0);
+
+  // [SECTION] Layout (defined with the screens, which link the UI engine)
+  // Sizes a fixed-column grid list to `childCount` entries: rows x cell height + (rows - 1) x
+  // spacing, and 0 for an empty list (never the negative spacing the formula gives for none),
+  // so a scroll view over it never scrolls past its entries.
+  static void SetGridHeight(engine::ui::UIGridLayout& grid, int childCount);
 };
