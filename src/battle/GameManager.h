@@ -131,9 +131,14 @@ class GameManager : public engine::Component {
   // Analytics events: the type's number and its values in order (booleans as 0/1).
   struct AnalyticsType {
     static constexpr int EnterGame = 0, StartGameLevel = 1, EndGameLevel = 2, StartMatch = 3, EndMatch = 4,
-                         StartTrial = 5, EndTrial = 6, QuitGame = 12, StartGameLevelRound = 17;
+                         StartTrial = 5, EndTrial = 6, OpenEquipmentPanel = 7, OpenPetPanel = 9, OpenMatchPanel = 10,
+                         OpenRankPanel = 11, QuitGame = 12, StartGameLevelRound = 17;
   };
   static inline std::function<void(int type, const std::vector<std::int64_t>& canShuList)> analyticsHook;
+  // A screen's opening event, which carries no values.
+  static void SendScreenAnalytics(int type) {
+    if (analyticsHook) analyticsHook(type, {});
+  }
   // The match upload (not called for a forced leave).
   static inline std::function<void(const MatchZhanDouDatas&, bool isVictory)> uploadMatchRecordHook;
   // The start-up network screen: calls `doNetworkEnable` once the network is usable. Unset:
