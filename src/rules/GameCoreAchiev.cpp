@@ -17,14 +17,14 @@ bool HasState(int id) { return GameDatas::playerAchievStatus.count(id) > 0; }
 
 }  // namespace
 
-void GameCoreAchiev::DoFinishAchiev(int achievId) {
+bool GameCoreAchiev::DoFinishAchiev(int achievId) {
   auto row = GameDatas::achievDatas.find(achievId);
   auto state = GameDatas::playerAchievStatus.find(achievId);
   // Paying twice would create value; the entry never offers it, but a stale screen could.
   if (row == GameDatas::achievDatas.end() || state == GameDatas::playerAchievStatus.end() ||
       state->second != enAchievStatus::Reached) {
     engine::LogWarning("DoFinishAchiev: achievement " + std::to_string(achievId) + " is not reached");
-    return;
+    return false;
   }
   auto& role = GameDatas::roleEnCryptData;
   const RoleEnCryptData roleBefore = role;
@@ -56,7 +56,9 @@ void GameCoreAchiev::DoFinishAchiev(int achievId) {
     role = roleBefore;
     GameDatas::playerGems = gemsBefore;
     state->second = enAchievStatus::Reached;
+    return false;
   }
+  return true;
 }
 
 void GameCoreAchiev::DoReachMatchAchiev() {

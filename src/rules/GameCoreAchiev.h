@@ -4,8 +4,10 @@
 class GameCoreAchiev {
  public:
   // Claims a reached achievement: pays its rewards and marks it finished, in one store
-  // transaction. The achievement entry calls it only for a reached achievement.
-  static void DoFinishAchiev(int achievId);
+  // transaction. True only when it paid and the store kept it; an achievement that is not
+  // reached (unknown, not yet reached or already claimed) is refused, and a claim the store
+  // refuses is put back, still reached and unpaid.
+  static bool DoFinishAchiev(int achievId);
   // Marks the first match achievement in table order reached (end of every match).
   static void DoReachMatchAchiev();
   // A story level won for the first time: reaches the level and chapter achievements it

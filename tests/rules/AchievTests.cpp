@@ -78,15 +78,16 @@ TEST_F(AchievTest, ClaimPaysEveryRewardOnce) {
   GameDatas::playerAchievStatus = {{10, enAchievStatus::Reached}, {30, enAchievStatus::Reached}};
   GameDatas::SaveAchievStatus();
 
-  GameCore::DoFinishAchiev(10);
-  GameCore::DoFinishAchiev(10);  // a second claim pays nothing
+  EXPECT_TRUE(GameCore::DoFinishAchiev(10));
+  EXPECT_FALSE(GameCore::DoFinishAchiev(10)) << "a second claim pays nothing";
   GameDatas::ReadEquipmentSoul();
   GameDatas::ReadPlayerGemsData();
   EXPECT_EQ(GameDatas::roleEnCryptData.equipmentSoul(), 41);
   EXPECT_EQ(GameDatas::playerGems, (std::map<int, int>{{3, 2}})) << "amount 3 is the level: 2 gems of level 3";
   EXPECT_EQ(Saved(), (States{{10, enAchievStatus::Finish}, {30, enAchievStatus::Reached}}));
 
-  GameCore::DoFinishAchiev(31);  // not reached: refused
+  EXPECT_FALSE(GameCore::DoFinishAchiev(31)) << "not reached: refused";
+  EXPECT_FALSE(GameCore::DoFinishAchiev(12345)) << "no such achievement";
   GameDatas::ReadPlayerGold();
   EXPECT_EQ(GameDatas::roleEnCryptData.playerGold(), 0);
   EXPECT_EQ(Saved().count(31), 0u);
@@ -96,7 +97,7 @@ TEST_F(AchievTest, AClaimTheStoreRefusesStaysClaimableAndPaysNothing) {
   GameDatas::roleEnCryptData.equipmentSoul(1);
   GameDatas::playerAchievStatus = {{10, enAchievStatus::Reached}};
   GameDatas::AttachStore(engine::MakeMemoryPrefsStore([](std::string_view) { return true; }));  // a full disk
-  GameCore::DoFinishAchiev(10);
+  EXPECT_FALSE(GameCore::DoFinishAchiev(10)) << "a claim the store did not keep is not a success";
   EXPECT_EQ(GameDatas::roleEnCryptData.equipmentSoul(), 1);
   EXPECT_TRUE(GameDatas::playerGems.empty());
   EXPECT_EQ(GameDatas::playerAchievStatus.at(10), enAchievStatus::Reached);

@@ -43,9 +43,10 @@ import branding  # noqa: E402
 import equipment  # noqa: E402
 import flags  # noqa: E402
 import lettering  # noqa: E402
+import progress  # noqa: E402
 import uikit  # noqa: E402
 
-GROUPS = ["equipment", "gems", "badges", "flags", "currency", "lettered", "ui", "branding"]
+GROUPS = ["equipment", "gems", "badges", "flags", "currency", "lettered", "ui", "branding", "progress"]
 
 
 def _open(path):
@@ -193,6 +194,20 @@ def group_branding(out, prev):
     entries = [(res, _open(os.path.join(out, res + ".png"))) for res in made]
     contact_sheets.sheet(entries, os.path.join(prev, "items-branding.png"), cell=(256, 256),
                          cols=6, title="App icon at every size (shown at 1x)")
+
+
+def group_progress(out, prev):
+    made = progress.make_progress(out)
+    bad = []
+    for state in progress.ACHIEV_LOOKS:
+        bad += ["UI/achiev_bk_%d: %s" % (state, f) for f in uikit.slice_faults(
+            _open(os.path.join(out, "UI/achiev_bk_%d.png" % state)), progress.ACHIEV_BORDER)]
+    if bad:
+        raise SystemExit("9-slice faults:\n  " + "\n  ".join(bad))
+    print("  progress screens: %d pictures (UI/achiev_bk_*, UI/talent_mark, Effects/talent_upgrade_*)"
+          % len(made))
+    _sheet(out, prev, "items-progress.png", made, "Achievement backgrounds, talent mark and upgrade burst",
+           cell=(200, 200), cols=5)
 
 
 def main(argv=None):
