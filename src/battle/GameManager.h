@@ -38,6 +38,9 @@ class SetPanel;
 class SkillInfoPanel;
 class SoundController;
 class StartPanel;
+class TalentPanel;
+class TuJianPanel;
+class AchievPanel;
 
 // NULL_ is the no-battle status ("NULL" is a macro in C++).
 enum class enGameStatus : unsigned char { NULL_ = 0, Game = 1, SelectSkill = 2 };
@@ -75,6 +78,10 @@ class GameManager : public engine::Component {
   StartPanel* mainPanel = nullptr;  // the start screen until the lobby exists
   PromptPanel* promptPanel = nullptr;
   SelectPanel* selectPanel = nullptr;
+  // The long-term progress screens the lobby opens.
+  TalentPanel* talentPanel = nullptr;
+  TuJianPanel* tuJianPanel = nullptr;
+  AchievPanel* achievPanel = nullptr;
   EasingCurve animationCurve;  // screen pop-ups and number animations
   EasingCurve skillMoveCurve;  // projectile speed over flight time
   static float EvaluateCurve(const EasingCurve& curve, float t) { return curve ? curve(t) : 1.0f; }

@@ -14,7 +14,10 @@
 #include "platform/OldPlayerPanel.h"
 #include "platform/SetPanel.h"
 #include "platform/SponsorCard.h"
+#include "rules/AchievPanel.h"
 #include "rules/GameCore.h"
+#include "rules/TalentPanel.h"
+#include "rules/TuJianPanel.h"
 #include "screens/battle/GameOverPanel.h"
 #include "screens/battle/GamePanel.h"
 #include "screens/battle/SelectSkillPanel.h"
@@ -136,6 +139,10 @@ GameScene BuildGameScene(const GameSceneServices& services) {
   gm->setPanel = SetPanel::Create(ui, parent);
   gm->oldPlayerPanel = OldPlayerPanel::Create(ui, parent);  // opened over the settings or pause screen
   gm->mainPanel = StartPanel::Create(ui, parent);
+  // The lobby's progress screens, over the lobby.
+  gm->talentPanel = TalentPanel::Create(ui, parent);
+  gm->tuJianPanel = TuJianPanel::Create(ui, parent);
+  gm->achievPanel = AchievPanel::Create(ui, parent);
   const struct {
     const void* screen;
     const char* name;
@@ -145,7 +152,10 @@ GameScene BuildGameScene(const GameSceneServices& services) {
                  {gm->gameOverPanel, "game over (ui/battle/game_over.json)"},
                  {gm->setPanel, "settings (ui/settings/set_panel.json)"},
                  {gm->oldPlayerPanel, "weapon gift (ui/settings/old_player.json)"},
-                 {gm->mainPanel, "start screen (ui/lobby/start_panel.json)"}};
+                 {gm->mainPanel, "start screen (ui/lobby/start_panel.json)"},
+                 {gm->talentPanel, "talent (ui/progress/talent_panel.json)"},
+                 {gm->tuJianPanel, "codex (ui/progress/tujian_panel.json)"},
+                 {gm->achievPanel, "achievements (ui/progress/achiev_panel.json)"}};
   for (const auto& s : screens)
     if (!s.screen) {
       built.error = std::string("the ") + s.name + " screen could not be built";

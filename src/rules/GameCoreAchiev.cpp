@@ -141,3 +141,21 @@ bool GameCoreAchiev::DoJiHuoTuJian(int tuJianId) {
   Dialogs::ShowPrompt(Localization_Text::TuJianJiHuoChengGongText(), false);
   return true;
 }
+
+bool GameCoreAchiev::HasAchievToClaim() {
+  // A state kept for a row the table no longer has cannot be claimed, so it calls for nothing.
+  return std::any_of(GameDatas::playerAchievStatus.begin(), GameDatas::playerAchievStatus.end(), [](const auto& entry) {
+    return entry.second == enAchievStatus::Reached && GameDatas::achievDatas.count(entry.first) > 0;
+  });
+}
+
+bool GameCoreAchiev::HasTuJianToJiHuo() {
+  const auto& codex = GameDatas::playerTuJian;
+  const int entries = static_cast<int>(GameDatas::gameSkillDatas.size());
+  for (int id = 0; id < entries; ++id) {
+    if (codex.GetShouJiTuJianBuWeiCount(id) < GameDatas::TuJianBuWeiCount) continue;
+    if (std::find(codex.jiHuoTuJianIdList.begin(), codex.jiHuoTuJianIdList.end(), id) == codex.jiHuoTuJianIdList.end())
+      return true;
+  }
+  return false;
+}

@@ -21,4 +21,9 @@ class GameCoreAchiev {
   // Activates codex entry `tuJianId` once its four parts are collected; false (with the
   // refusal shown) otherwise.
   static bool DoJiHuoTuJian(int tuJianId);
+
+  // The lobby's red dots of these two collections: some achievement waits to be claimed; some
+  // entry of the skill table has its four parts and is not activated yet.
+  static bool HasAchievToClaim();
+  static bool HasTuJianToJiHuo();
 };

@@ -200,11 +200,11 @@ def group_progress(out, prev):
     made = progress.make_progress(out)
     bad = []
     for state in progress.ACHIEV_LOOKS:
-        bad += ["UI/achiev_bk_%d: %s" % (state, f) for f in uikit.slice_faults(
-            _open(os.path.join(out, "UI/achiev_bk_%d.png" % state)), progress.ACHIEV_BORDER)]
+        bad += ["ProgressImages/achiev_bk_%d: %s" % (state, f) for f in uikit.slice_faults(
+            _open(os.path.join(out, "ProgressImages/achiev_bk_%d.png" % state)), progress.ACHIEV_BORDER)]
     if bad:
         raise SystemExit("9-slice faults:\n  " + "\n  ".join(bad))
-    print("  progress screens: %d pictures (UI/achiev_bk_*, UI/talent_mark, Effects/talent_upgrade_*)"
+    print("  progress screens: %d pictures (ProgressImages/)"
           % len(made))
     _sheet(out, prev, "items-progress.png", made, "Achievement backgrounds, talent mark and upgrade burst",
            cell=(200, 200), cols=5)

@@ -1,11 +1,11 @@
 """Pictures of the long-term progress screens: the achievement entry's background per state,
 the talent's turning mark and the frames of the talent's upgrade burst.
 
-    UI/achiev_bk_0   reached: may be claimed (warm, gold rim)
-    UI/achiev_bk_1   not reached yet (the plain blue panel, dimmer)
-    UI/achiev_bk_2   claimed (muted green)
-    UI/talent_mark   a rune ring that turns behind the talent's numbers
-    Effects/talent_upgrade_0..5   a gold burst played once per upgrade
+    ProgressImages/achiev_bk_0   reached: may be claimed (warm, gold rim)
+    ProgressImages/achiev_bk_1   not reached yet (the plain blue panel)
+    ProgressImages/achiev_bk_2   claimed (muted green)
+    ProgressImages/talent_mark   a rune ring that turns behind the talent's numbers
+    ProgressImages/talent_upgrade_0..5   a gold burst played once per upgrade
 
 The backgrounds are drawn for 9-slicing with the panel's border (48 px): corners and edges sit
 inside the border and the runs between are plain, so the entries stretch to any width.
@@ -111,14 +111,32 @@ def talent_upgrade_frame(i, frames=6, size=320):
     return surf
 
 
+README = """# Progress screen pictures
+
+Drawn by `tools/art/items/progress.py` (run through `tools/art/items/make.py --only progress`);
+do not edit them by hand.
+
+| picture | size (px) | use |
+|---|---|---|
+| `ProgressImages/achiev_bk_0` | 192 x 192, sliced [48, 48, 48, 48] | achievement entry, reached (may be claimed) |
+| `ProgressImages/achiev_bk_1` | 192 x 192, sliced [48, 48, 48, 48] | achievement entry, not reached yet |
+| `ProgressImages/achiev_bk_2` | 192 x 192, sliced [48, 48, 48, 48] | achievement entry, claimed |
+| `ProgressImages/talent_mark` | 256 x 256 | the talent's mark, turned and faded by the screen |
+| `ProgressImages/talent_upgrade_0` .. `_5` | 320 x 320 | the talent's upgrade burst, 6 frames played once at 12 fps |
+"""
+
+
 def make_progress(out):
+    folder = "ProgressImages"
     made = []
     for state in ACHIEV_LOOKS:
-        save(achiev_bk(state), "%s/UI/achiev_bk_%d.png" % (out, state))
-        made.append("UI/achiev_bk_%d" % state)
-    save(talent_mark(), "%s/UI/talent_mark.png" % out)
-    made.append("UI/talent_mark")
+        save(achiev_bk(state), "%s/%s/achiev_bk_%d.png" % (out, folder, state))
+        made.append("%s/achiev_bk_%d" % (folder, state))
+    save(talent_mark(), "%s/%s/talent_mark.png" % (out, folder))
+    made.append("%s/talent_mark" % folder)
     for i in range(6):
-        save(talent_upgrade_frame(i), "%s/Effects/talent_upgrade_%d.png" % (out, i))
-        made.append("Effects/talent_upgrade_%d" % i)
+        save(talent_upgrade_frame(i), "%s/%s/talent_upgrade_%d.png" % (out, folder, i))
+        made.append("%s/talent_upgrade_%d" % (folder, i))
+    with open("%s/%s/README.md" % (out, folder), "w", encoding="utf-8") as fh:
+        fh.write(README)
     return made
