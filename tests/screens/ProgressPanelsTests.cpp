@@ -464,6 +464,37 @@ TEST_F(ProgressPanelsTest, KeysStartOnTheScreensFirstControlAndTheFocusedEntrySc
   }
 }
 
+TEST_F(ProgressPanelsTest, TheAchievementListScrollsByWheelAndDragWithoutClaimingWhatTheDragStartsOn) {
+  ASSERT_TRUE(achiev);
+  testenv::MakeAdvancedProfile();
+  achiev->ShowPanel();
+  Frames(1);
+  auto* scroll = achiev->grid->rectTransform().parentRect()->scrollView();
+  ASSERT_TRUE(scroll);
+  const int firstId = achiev->achievItemList.front()->achievData.achievId;
+  ASSERT_EQ(GameDatas::playerAchievStatus.at(firstId), enAchievStatus::Reached);
+  const engine::RectF r = engine::ui::RectOf(achiev->achievItemList.front()->gameObject())->screenRect();
+  const engine::Vec2 p{r.x + r.w / 2, r.y + r.h / 2};
+
+  FrameWith([&](engine::Input& in) {
+    in.OnPointer({engine::PointerEvent::Type::Move, 0, p});  // the mouse over the list
+    engine::PointerEvent wheel{engine::PointerEvent::Type::Wheel, 0, p};
+    wheel.wheel = -3;  // three lines down
+    in.OnPointer(wheel);
+  });
+  Frames(1);
+  const float afterWheel = scroll->scrollOffset().y;
+  EXPECT_GT(afterWheel, 0) << "the wheel scrolls the list";
+
+  FrameWith([&](engine::Input& in) { in.OnPointer({engine::PointerEvent::Type::Down, 0, p}); });
+  for (int i = 1; i <= 10; ++i)
+    FrameWith([&](engine::Input& in) { in.OnPointer({engine::PointerEvent::Type::Move, 0, {p.x, p.y - 12.0f * i}}); });
+  FrameWith([&](engine::Input& in) { in.OnPointer({engine::PointerEvent::Type::Up, 0, {p.x, p.y - 120}}); });
+  Frames(1);
+  EXPECT_GT(scroll->scrollOffset().y, afterWheel) << "dragging up scrolls further down";
+  EXPECT_EQ(GameDatas::playerAchievStatus.at(firstId), enAchievStatus::Reached) << "a drag is not a claim";
+}
+
 // [SECTION] Looks
 
 TEST_F(ProgressPanelsTest, LookAsStoredNewAndAdvancedInEnglishAndSimplifiedChinese) {
