@@ -521,6 +521,12 @@ TEST_F(ProgressPanelsTest, LookAsStoredNewAndAdvancedInEnglishAndSimplifiedChine
       Frames(1);
     }
   }
+  // Mid-burst, the new level already shown.
+  ReloadTablesInLanguage(screenstest::kLanguageEnglish);
+  talent->ShowPanel();
+  ASSERT_TRUE(talent->OnUpgradeButtonClick());
+  Frames(12);
+  ExpectDrawnAsStored("talent_upgrading_en");
 }
 
 }  // namespace

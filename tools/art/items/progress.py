@@ -94,7 +94,7 @@ def talent_upgrade_frame(i, frames=6, size=320):
     fade = 1.0 - max(0.0, t - 0.5) * 1.6
     # a flash that shrinks, a ring that grows, sparks flying out
     core = (c - 30) * (1.0 - t) + 12
-    ctx.set_source(radial(c, c, 0, core, [(0, rgb("#fffbe6", 0.95 * fade)), (1, rgb("#ffc94a", 0))]))
+    ctx.set_source(radial(c, c, 0, core, [(0, rgb("#fffbe6", 0.5 * fade)), (1, rgb("#ffc94a", 0))]))
     circle(ctx, c, c, core)
     ctx.fill()
     ring = 30 + (c - 44) * t
