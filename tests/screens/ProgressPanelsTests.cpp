@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "battle/AnimationController.h"
+#include "battle/GameScene.h"
 #include "core/CommonDefine.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/SpriteSystem.h"
 #include "engine/sdl/SdlText.h"
 #include "engine/store/PrefsStore.h"
 #include "rules/AchievPanel.h"
@@ -20,6 +23,7 @@
 #include "rules/TuJianPanel.h"
 #include "screens/lobby/LobbyNavigation.h"
 #include "screens/lobby/PreTuJianItem.h"
+#include "platform/SetPanel.h"
 #include "screens/lobby/StartPanel.h"
 #include "support/ProfileFixtures.h"
 #include "GameScreensWorld.h"
@@ -493,6 +497,67 @@ TEST_F(ProgressPanelsTest, TheAchievementListScrollsByWheelAndDragWithoutClaimin
   Frames(1);
   EXPECT_GT(scroll->scrollOffset().y, afterWheel) << "dragging up scrolls further down";
   EXPECT_EQ(GameDatas::playerAchievStatus.at(firstId), enAchievStatus::Reached) << "a drag is not a claim";
+}
+
+// [SECTION] In the game's own scene
+
+class ProgressGameSceneTest : public screenstest::ScreensWorld {
+ protected:
+  ProgressGameSceneTest() : physics(engine), sprites(engine, *renderer), audio(false) {
+    testenv::LoadShippedTables();
+    GameDatas::localPlayerDataVersion = GameDatas::PlayerDataVersion;
+    engine.AddSystem(&sprites);
+    scene = battle::BuildGameScene({&engine, &physics, &sprites, ui.get(), renderer.get(), &audio, &input});
+    Dialogs::Reset();
+  }
+  ~ProgressGameSceneTest() override {
+    SetPanel::oldPlayerGiftHook = nullptr;
+    GameCore::refreshCoinTextHook = nullptr;
+    StartPanel::startMatchHook = nullptr;
+    engine.scene().DestroyAll();
+    engine.RemoveSystem(&sprites);
+  }
+
+  engine::PhysicsWorld physics;
+  engine::SpriteSystem sprites;
+  engine::SilentAudio audio;
+  battle::GameScene scene;
+};
+
+TEST_F(ProgressGameSceneTest, TheLobbysOpenersShowEachScreenOverTheLobbyAndGoWithTheScene) {
+  ASSERT_TRUE(scene) << scene.error;
+  GameManager& gm = *scene.gameManager;
+  ASSERT_TRUE(gm.talentPanel && gm.tuJianPanel && gm.achievPanel);
+  gm.mainPanel->ShowPanel();
+  Frames(1);
+  const struct {
+    const char* name;
+    std::function<void()>& open;
+    engine::GameObject& screen;
+  } screens[] = {
+      {"talent", LobbyNavigation::openTalent, gm.talentPanel->gameObject()},
+      {"codex", LobbyNavigation::openCodex, gm.tuJianPanel->gameObject()},
+      {"achievements", LobbyNavigation::openAchievements, gm.achievPanel->gameObject()},
+  };
+  for (const auto& s : screens) {
+    SCOPED_TRACE(s.name);
+    ASSERT_TRUE(s.open);
+    s.open();
+    Frames(1);
+    ASSERT_TRUE(s.screen.activeSelf());
+    // Over the lobby: its close button takes the pointer.
+    engine::GameObject& close = *engine::ui::Find(s.screen, "Top/CloseButton");
+    const engine::RectF r = close.GetComponent<engine::ui::RectTransform>()->screenRect();
+    EXPECT_EQ(ui->Raycast({r.x + r.w / 2, r.y + r.h / 2}), close.handle());
+    Click(close);
+    EXPECT_FALSE(s.screen.activeSelf());
+    EXPECT_TRUE(gm.mainPanel->IsShowing());
+  }
+  engine.scene().DestroyAll();
+  Frames(1);
+  EXPECT_FALSE(LobbyNavigation::openTalent);
+  EXPECT_FALSE(LobbyNavigation::openCodex);
+  EXPECT_FALSE(LobbyNavigation::openAchievements);
 }
 
 // [SECTION] Looks
