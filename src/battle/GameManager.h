@@ -30,6 +30,7 @@ class GameOverPanel;
 class GamePanel;
 class MapController;
 class OldPlayerPanel;
+class PatPanel;
 class PlayerController;
 class PromptPanel;
 class SelectPanel;
@@ -38,6 +39,7 @@ class SetPanel;
 class SkillInfoPanel;
 class SoundController;
 class StartPanel;
+class StartTanBaoPanel;
 
 // NULL_ is the no-battle status ("NULL" is a macro in C++).
 enum class enGameStatus : unsigned char { NULL_ = 0, Game = 1, SelectSkill = 2 };
@@ -75,6 +77,9 @@ class GameManager : public engine::Component {
   StartPanel* mainPanel = nullptr;  // the start screen until the lobby exists
   PromptPanel* promptPanel = nullptr;
   SelectPanel* selectPanel = nullptr;
+  // The pet screen and its hunt start screen.
+  PatPanel* patPanel = nullptr;
+  StartTanBaoPanel* startTanBaoPanel = nullptr;
   EasingCurve animationCurve;  // screen pop-ups and number animations
   EasingCurve skillMoveCurve;  // projectile speed over flight time
   static float EvaluateCurve(const EasingCurve& curve, float t) { return curve ? curve(t) : 1.0f; }

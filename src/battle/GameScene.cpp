@@ -15,6 +15,8 @@
 #include "platform/SetPanel.h"
 #include "platform/SponsorCard.h"
 #include "rules/GameCore.h"
+#include "rules/PatPanel.h"
+#include "rules/StartTanBaoPanel.h"
 #include "screens/battle/GameOverPanel.h"
 #include "screens/battle/GamePanel.h"
 #include "screens/battle/SelectSkillPanel.h"
@@ -136,6 +138,13 @@ GameScene BuildGameScene(const GameSceneServices& services) {
   gm->setPanel = SetPanel::Create(ui, parent);
   gm->oldPlayerPanel = OldPlayerPanel::Create(ui, parent);  // opened over the settings or pause screen
   gm->mainPanel = StartPanel::Create(ui, parent);
+  // The pet screen opens over the lobby, its hunt start over the pet screen.
+  gm->patPanel = PatPanel::Create(ui, parent);
+  gm->startTanBaoPanel = StartTanBaoPanel::Create(ui, parent);
+  if (gm->patPanel && gm->startTanBaoPanel)
+    gm->startTanBaoPanel->onTanBaoStarted = [gm] {
+      if (gm->patPanel->IsShowing()) gm->patPanel->RefreshPanel();
+    };
   const struct {
     const void* screen;
     const char* name;
@@ -145,7 +154,9 @@ GameScene BuildGameScene(const GameSceneServices& services) {
                  {gm->gameOverPanel, "game over (ui/battle/game_over.json)"},
                  {gm->setPanel, "settings (ui/settings/set_panel.json)"},
                  {gm->oldPlayerPanel, "weapon gift (ui/settings/old_player.json)"},
-                 {gm->mainPanel, "start screen (ui/lobby/start_panel.json)"}};
+                 {gm->mainPanel, "start screen (ui/lobby/start_panel.json)"},
+                 {gm->patPanel, "pet (ui/pet/pat_panel.json)"},
+                 {gm->startTanBaoPanel, "hunt start (ui/pet/start_tan_bao.json)"}};
   for (const auto& s : screens)
     if (!s.screen) {
       built.error = std::string("the ") + s.name + " screen could not be built";
