@@ -79,7 +79,7 @@ class PetTest : public ::testing::Test {
 };
 
 TEST_F(PetTest, AdoptionGivesAFreshSavedPet) {
-  GameCore::DoGetPat();
+  EXPECT_TRUE(GameCore::DoGetPat());
   ASSERT_TRUE(GameDatas::rolePatData);
   const RolePatData& pet = *GameDatas::rolePatData;
   EXPECT_EQ(pet.patName, Localization_Text::MoRenChongWuNameText());
@@ -101,7 +101,7 @@ TEST_F(PetTest, AdoptionGivesAFreshSavedPet) {
   GameDatas::rolePatData->guanTouShuLiang(40);
   GameDatas::SaveRolePatData();
   const std::string grown = Stored();
-  GameCore::DoGetPat();
+  EXPECT_FALSE(GameCore::DoGetPat());
   EXPECT_EQ(Json(), grown);
   EXPECT_EQ(Stored(), grown);
 }
