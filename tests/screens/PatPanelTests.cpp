@@ -152,6 +152,15 @@ TEST_F(PatPanelTest, TheHuntStartLooksAsStored) {
   }
 }
 
+TEST_F(PatPanelTest, TheRenameBoxLooksAsStored) {
+  ASSERT_TRUE(panel);
+  testenv::MakeAdvancedProfile();
+  panel->ShowPanel();
+  panel->OnChangePatNameButtonClick();
+  Frames(2);
+  ExpectDrawnAsStored("pet_rename_en");
+}
+
 // [SECTION] Adoption
 
 TEST_F(PatPanelTest, AdoptionWaitsForTheFirstWonLevelAndNeverReplacesAPet) {
@@ -690,6 +699,31 @@ TEST_F(PatPanelTest, TheRenameBoxTakesTypingEnterKeepsEscapeLeaves) {
   Key(engine::Key::Escape);
   EXPECT_FALSE(panel->IsShowing());
   EXPECT_TRUE(gm->mainPanel->IsShowing());
+}
+
+TEST_F(PatPanelTest, TheHuntStartTakesTheAmountByKeysAndClosesOnEscape) {
+  ASSERT_TRUE(panel && hunt);
+  GivePet(1, 5, 100);
+  panel->ShowPanel();
+  Frames(1);
+  panel->OnTanBaoButtonClick();
+  ASSERT_TRUE(hunt->IsShowing());
+  Frames(1);
+  Key(engine::Key::Enter);  // the amount field has the focus: typing starts
+  ASSERT_TRUE(hunt->guanTouShuLiangInputField->isEditing());
+  FrameWith([](engine::Input& in) { in.OnText("2x0"); });  // the field keeps digits only
+  EXPECT_EQ(Typed(), "20");
+  ClearDialogs();
+  Key(engine::Key::Enter);  // Enter starts, as the button does
+  ASSERT_TRUE(LastSelect());
+  EXPECT_EQ(LastSelect()->text, Replaced(Localization_Text::StartTanBaoQueRenText(), "*", "20"));
+  Press(0);
+  ASSERT_TRUE(hunt->IsShowing());
+  Frames(1);
+  Key(engine::Key::Escape);
+  EXPECT_FALSE(hunt->IsShowing());
+  EXPECT_TRUE(panel->IsShowing());
+  EXPECT_EQ(GameDatas::rolePatData->guanTouShuLiang(), 100);
 }
 
 TEST_F(PatPanelTest, TheLobbyOpensItAndTheRulesRedrawItWhileItExists) {
