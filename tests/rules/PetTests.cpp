@@ -314,7 +314,7 @@ TEST_F(PetTest, RecastRefusals) {
     Reset(kNoon);
     Pet(c.star, 1, c.cans);
     const std::string before = Stored();
-    GameCore::DoRecastPat();
+    EXPECT_FALSE(GameCore::DoRecastPat());
     ExpectOnlyError(c.refusal());
     EXPECT_TRUE(Dialogs::ShownSelects().empty());
     EXPECT_EQ(Json(), before);
@@ -328,7 +328,7 @@ TEST_F(PetTest, RecastCoverOrCancel) {
     Pet(3, 1, 150);  // old list: three times skill 1
     int refreshes = 0;
     GameCore::SetPetScreenRefresher([&] { ++refreshes; });
-    GameCore::DoRecastPat();
+    EXPECT_TRUE(GameCore::DoRecastPat());
     EXPECT_EQ(GameDatas::rolePatData->guanTouShuLiang(), 50);
     EXPECT_EQ(Stored(), Json()) << "the cans are spent before the player decides";
     ASSERT_EQ(Dialogs::ShownPrompts().size(), 1u);

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "battle/AnimationController.h"
 #include "core/GameDatas.h"
 #include "core/ProfileRecords.h"
 #include "engine/store/PrefsStore.h"
@@ -270,6 +272,23 @@ TEST_F(PatPanelTest, ShowsLevelEnergyAndFoodAndTheDaysRefill) {
   panel->RefreshPanel();
   EXPECT_EQ(panel->expValueText->text, Localization_Text::ZuiDaDengJiText());
   EXPECT_FLOAT_EQ(panel->expSliderImage->fillAmount, 0.0f);
+}
+
+TEST_F(PatPanelTest, ThePetKeepsMovingAndNowAndThenFetches) {
+  ASSERT_TRUE(panel);
+  GivePet(0, 1, 0);
+  panel->ShowPanel();
+  engine::GameObject& pet = panel->animationController->gameObject();
+  auto* picture = pet.GetComponent<engine::ui::UIImage>();
+  std::set<std::string> seen;
+  for (int frame = 0; frame < 60 * 60; ++frame) {
+    Frames(1);
+    // A play ends every loop; the pet must not vanish between two of them.
+    ASSERT_TRUE(pet.activeInHierarchy()) << "frame " << frame;
+    seen.insert(picture->texture);
+  }
+  for (const auto& list : {panel->animation1SpriteList, panel->animation2SpriteList})
+    for (const std::string& frame : list) EXPECT_TRUE(seen.count(frame)) << frame;
 }
 
 // [SECTION] Feeding, star up, cans and the re-roll
