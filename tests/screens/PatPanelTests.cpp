@@ -291,6 +291,19 @@ TEST_F(PatPanelTest, ThePetKeepsMovingAndNowAndThenFetches) {
     for (const std::string& frame : list) EXPECT_TRUE(seen.count(frame)) << frame;
 }
 
+TEST_F(PatPanelTest, LeftOpenAcrossMidnightTheScreenTakesTheNewDaysFood) {
+  ASSERT_TRUE(panel);
+  testenv::ResetGame(DateTime::FromCivil(2026, 3, 14, 23, 59, 50));
+  testenv::LoadShippedTables();
+  GivePet(0, 1, 0, 3);
+  panel->ShowPanel();
+  EXPECT_EQ(panel->foodValueText->text, "3");
+  testenv::AdvanceSeconds(10);
+  Frames(1);
+  EXPECT_EQ(panel->foodValueText->text, "10");
+  EXPECT_EQ(GameDatas::rolePatData->food(), 10);
+}
+
 // [SECTION] Feeding, star up, cans and the re-roll
 
 TEST_F(PatPanelTest, FeedingRaisesEnergyOrSaysWhyNot) {
@@ -525,7 +538,16 @@ TEST_F(PatPanelTest, TheHuntStartRefusesBadAmountsAndAsksBeforePaying) {
     EXPECT_EQ(Typed(), c.typed);
     EXPECT_EQ(GameDatas::rolePatData->guanTouShuLiang(), 750);
   }
+  // More than the pet has: the rule refuses and the amount is asked again.
+  GameDatas::rolePatData->guanTouShuLiang(499);
+  hunt->OnStartTanBaoButtonClick();
+  Press(1);
+  ASSERT_TRUE(LastPrompt());
+  EXPECT_EQ(LastPrompt()->text, Localization_Text::TanBaoGuanTouBuZuText());
+  EXPECT_TRUE(hunt->IsShowing());
+  EXPECT_EQ(GameDatas::rolePatData->startTanBaoDateTime, DateTime::MinValue());
   // OK pays and starts the hunt; the pet screen shows its countdown.
+  GameDatas::rolePatData->guanTouShuLiang(750);
   hunt->OnStartTanBaoButtonClick();
   Press(1);
   EXPECT_EQ(GameDatas::rolePatData->guanTouShuLiang(), 250);
@@ -718,6 +740,29 @@ TEST_F(PatPanelTest, TheRenameBoxTakesTypingEnterKeepsEscapeLeaves) {
   Key(engine::Key::Escape);
   EXPECT_FALSE(panel->IsShowing());
   EXPECT_TRUE(gm->mainPanel->IsShowing());
+}
+
+TEST_F(PatPanelTest, KeysStartOnTheViewsMainButtonAndWalkAlongTheActions) {
+  ASSERT_TRUE(panel);
+  auto focusedName = [&] {
+    engine::GameObject* o = engine.scene().Get(ui->focused());
+    return o ? o->name() : std::string("(none)");
+  };
+  GameDatas::roleEnCryptData.passGameLevel(0);
+  panel->ShowPanel();
+  Frames(1);
+  EXPECT_EQ(focusedName(), "LingYangButton");
+  Key(engine::Key::Enter);  // adopts, and the pet view takes the focus
+  ASSERT_TRUE(GameDatas::rolePatData);
+  Frames(1);
+  EXPECT_EQ(focusedName(), "UpStarButton");
+  const char* alongTheRow[] = {"RecastPatButton", "QianDaoButton", "TanBaoButton"};
+  for (const char* next : alongTheRow) {
+    Key(engine::Key::Right);
+    EXPECT_EQ(focusedName(), next);
+  }
+  Key(engine::Key::Up);
+  EXPECT_NE(focusedName(), "TanBaoButton") << "up leaves the action row";
 }
 
 TEST_F(PatPanelTest, TheHuntStartTakesTheAmountByKeysAndClosesOnEscape) {
