@@ -58,10 +58,14 @@ StartTanBaoPanel* StartTanBaoPanel::Create(engine::ui::UISystem& ui, engine::Han
     ui.scene().Destroy(root->handle());
     return nullptr;
   }
-  // Enter in the field starts at once, as the Start button would.
+  // Enter in the field starts at once, as the Start button would; Escape leaves the screen.
   p.guanTouShuLiangInputField->onEndEdit.AddListener([q = &p](const std::string&) {
-    if (q->ui_ && q->ui_->input() && q->ui_->input()->KeyPressed(engine::Key::Enter) && q->IsShowing())
+    const engine::Input* in = q->ui_ ? q->ui_->input() : nullptr;
+    if (!in || !q->IsShowing()) return;
+    if (in->KeyPressed(engine::Key::Enter))
       q->OnStartTanBaoButtonClick();
+    else if (in->KeyPressed(engine::Key::Escape))
+      q->OnCloseButtonClick();
   });
   return &p;
 }

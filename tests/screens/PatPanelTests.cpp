@@ -787,6 +787,14 @@ TEST_F(PatPanelTest, TheHuntStartTakesTheAmountByKeysAndClosesOnEscape) {
   Key(engine::Key::Escape);
   EXPECT_FALSE(hunt->IsShowing());
   EXPECT_TRUE(panel->IsShowing());
+  // Escape while typing leaves at once too.
+  panel->OnTanBaoButtonClick();
+  Frames(1);
+  Key(engine::Key::Enter);
+  ASSERT_TRUE(hunt->guanTouShuLiangInputField->isEditing());
+  Key(engine::Key::Escape);
+  EXPECT_FALSE(hunt->IsShowing());
+  EXPECT_TRUE(panel->IsShowing());
   EXPECT_EQ(GameDatas::rolePatData->guanTouShuLiang(), 100);
 }
 
