@@ -27,8 +27,10 @@ namespace {
 
 constexpr const char* kLayout = "ui/pet/pat_panel.json";
 constexpr const char* kBonusGreen = "<color=#a3f765>";
-constexpr const char* kConditionMet = "<color=#00bb00>";
-constexpr const char* kConditionUnmet = "<color=#CF1D1D>";
+// The star-up conditions, green when met and red when not, dark enough to read on the message
+// box's cream (5:1); a bright green there is barely legible.
+constexpr const char* kConditionMet = "<color=#157015>";
+constexpr const char* kConditionUnmet = "<color=#c01818>";
 constexpr int kSecondsPerDay = 86400;
 
 void PlaySound(enSoundType type) {
@@ -69,6 +71,20 @@ std::string SkillName(int skillId) {
 std::string UnlockLine(int star) {
   return ReplaceStar(ReplaceAll(Localization_Text::JieSuoXinCiTiaoText(), "<color=#dddd>", "<color=#dddddd>"),
                      std::to_string(star));
+}
+
+// The table writes every English ordinal as "*th": "1th", "2th", "3th". Read them right.
+std::string EnglishOrdinals(std::string text) {
+  if (Localization_Text::CurrentLanguage() != Localization_Text::Language::English) return text;
+  for (std::size_t at = text.find("th"); at != std::string::npos; at = text.find("th", at + 2)) {
+    std::size_t begin = at;
+    while (begin > 0 && text[begin - 1] >= '0' && text[begin - 1] <= '9') --begin;
+    if (begin == at) continue;
+    const int n = std::stoi(text.substr(begin, std::min<std::size_t>(at - begin, 9)));
+    const char* suffix = (n % 100 >= 11 && n % 100 <= 13) ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
+    text.replace(at, 2, suffix);
+  }
+  return text;
 }
 
 // Seconds from now to the next midnight of the game clock.
@@ -417,7 +433,7 @@ std::string PatPanel::UpStarConfirmText(const RolePatData& pet) {
          "</color></size>\r\n<size=30>" + cansColour +
          ReplaceStar(Localization_Text::ShengXingGuanTouText(), std::to_string(row->costGuanTouCount())) +
          "</color></size>\r\n\r\n" + Localization_Text::ShengXingChengGongHouText() + "<size=30>\r\n" + radius + "\r\n" +
-         crit + "\r\n" + Localization_Text::XinFuJiaCiTiaoText() + "</size>";
+         crit + "\r\n" + EnglishOrdinals(Localization_Text::XinFuJiaCiTiaoText()) + "</size>";
 }
 
 void PatPanel::OnUpStarButtonClick() {

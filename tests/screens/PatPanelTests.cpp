@@ -17,6 +17,7 @@
 #include "rules/PatPanel.h"
 #include "rules/StartTanBaoPanel.h"
 #include "screens/lobby/LobbyNavigation.h"
+#include "screens/lobby/SelectPanel.h"
 #include "screens/lobby/StartPanel.h"
 #include "support/ProfileFixtures.h"
 #include "GameScreensWorld.h"
@@ -161,6 +162,17 @@ TEST_F(PatPanelTest, TheRenameBoxLooksAsStored) {
   panel->OnChangePatNameButtonClick();
   Frames(2);
   ExpectDrawnAsStored("pet_rename_en");
+}
+
+TEST_F(PatPanelTest, TheStarUpQuestionLooksAsStored) {
+  ASSERT_TRUE(panel);
+  const InstalledDialogs dialogs = InstallDialogs(*ui);
+  ASSERT_TRUE(dialogs.select);
+  testenv::MakeAdvancedProfile();
+  panel->ShowPanel();
+  panel->OnUpStarButtonClick();
+  Frames(1);
+  ExpectDrawnAsStored("pet_up_star_en");
 }
 
 // [SECTION] Adoption
@@ -355,8 +367,8 @@ TEST_F(PatPanelTest, StarUpAsksWithItsConditionsColouredAndBuysOnlyWhenMet) {
     panel->OnUpStarButtonClick();
     ASSERT_TRUE(LastSelect());
     const std::string& text = LastSelect()->text;
-    EXPECT_NE(text.find(std::string(c.levelMet ? "<color=#00bb00>" : "<color=#CF1D1D>") + levelLine), std::string::npos);
-    EXPECT_NE(text.find(std::string(c.cansMet ? "<color=#00bb00>" : "<color=#CF1D1D>") + cansLine), std::string::npos);
+    EXPECT_NE(text.find(std::string(c.levelMet ? "<color=#157015>" : "<color=#c01818>") + levelLine), std::string::npos);
+    EXPECT_NE(text.find(std::string(c.cansMet ? "<color=#157015>" : "<color=#c01818>") + cansLine), std::string::npos);
     // The values after the star, worked out without touching the pet.
     std::string radius = Replaced(Localization_Text::ShiQuYinBiFanWeiBianHuaText(), "*1", "1");
     EXPECT_NE(text.find(Replaced(radius, "*2", "1.2")), std::string::npos);
@@ -364,6 +376,7 @@ TEST_F(PatPanelTest, StarUpAsksWithItsConditionsColouredAndBuysOnlyWhenMet) {
     EXPECT_NE(text.find(Replaced(crit, "*2", "11")), std::string::npos);
     EXPECT_EQ(GameDatas::rolePatData->patStar(), 0);
     EXPECT_TRUE(LastSelect()->closeOnBackground);
+    EXPECT_NE(text.find("Unlock the 1st extra bonus"), std::string::npos) << "not \"1th\"";
 
     Press(1);
     const bool bought = c.levelMet && c.cansMet;
