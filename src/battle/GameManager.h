@@ -30,6 +30,7 @@ class GameOverPanel;
 class GamePanel;
 class MapController;
 class OldPlayerPanel;
+class PatPanel;
 class PlayerController;
 class PromptPanel;
 class SelectPanel;
@@ -41,6 +42,7 @@ class StartPanel;
 class TalentPanel;
 class TuJianPanel;
 class AchievPanel;
+class StartTanBaoPanel;
 
 // NULL_ is the no-battle status ("NULL" is a macro in C++).
 enum class enGameStatus : unsigned char { NULL_ = 0, Game = 1, SelectSkill = 2 };
@@ -82,6 +84,9 @@ class GameManager : public engine::Component {
   TalentPanel* talentPanel = nullptr;
   TuJianPanel* tuJianPanel = nullptr;
   AchievPanel* achievPanel = nullptr;
+  // The pet screen and its hunt start screen.
+  PatPanel* patPanel = nullptr;
+  StartTanBaoPanel* startTanBaoPanel = nullptr;
   EasingCurve animationCurve;  // screen pop-ups and number animations
   EasingCurve skillMoveCurve;  // projectile speed over flight time
   static float EvaluateCurve(const EasingCurve& curve, float t) { return curve ? curve(t) : 1.0f; }

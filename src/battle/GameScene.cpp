@@ -16,6 +16,8 @@
 #include "platform/SponsorCard.h"
 #include "rules/AchievPanel.h"
 #include "rules/GameCore.h"
+#include "rules/PatPanel.h"
+#include "rules/StartTanBaoPanel.h"
 #include "rules/TalentPanel.h"
 #include "rules/TuJianPanel.h"
 #include "screens/battle/GameOverPanel.h"
@@ -143,6 +145,13 @@ GameScene BuildGameScene(const GameSceneServices& services) {
   gm->talentPanel = TalentPanel::Create(ui, parent);
   gm->tuJianPanel = TuJianPanel::Create(ui, parent);
   gm->achievPanel = AchievPanel::Create(ui, parent);
+  // The pet screen opens over the lobby, its hunt start over the pet screen.
+  gm->patPanel = PatPanel::Create(ui, parent);
+  gm->startTanBaoPanel = StartTanBaoPanel::Create(ui, parent);
+  if (gm->patPanel && gm->startTanBaoPanel)
+    gm->startTanBaoPanel->onTanBaoStarted = [gm] {
+      if (gm->patPanel->IsShowing()) gm->patPanel->RefreshPanel();
+    };
   const struct {
     const void* screen;
     const char* name;
@@ -155,7 +164,9 @@ GameScene BuildGameScene(const GameSceneServices& services) {
                  {gm->mainPanel, "start screen (ui/lobby/start_panel.json)"},
                  {gm->talentPanel, "talent (ui/progress/talent_panel.json)"},
                  {gm->tuJianPanel, "codex (ui/progress/tujian_panel.json)"},
-                 {gm->achievPanel, "achievements (ui/progress/achiev_panel.json)"}};
+                 {gm->achievPanel, "achievements (ui/progress/achiev_panel.json)"},
+                 {gm->patPanel, "pet (ui/pet/pat_panel.json)"},
+                 {gm->startTanBaoPanel, "hunt start (ui/pet/start_tan_bao.json)"}};
   for (const auto& s : screens)
     if (!s.screen) {
       built.error = std::string("the ") + s.name + " screen could not be built";

@@ -425,6 +425,9 @@ class Localization_Text {
   static std::string JewelryText();
   static std::string ArmorText();
   static std::string ShoesText();
+  static std::string PatTitleText();
+  static std::string PatFanHuiButtonText();
+  static std::string PatGaiMingButtonText();
   // textgen:keys-end
 
  private:

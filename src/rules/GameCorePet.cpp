@@ -9,6 +9,7 @@
 #include "core/ProfileRecords.h"
 #include "engine/Log.h"
 #include "engine/store/PrefsStore.h"
+#include "engine/ui/Utf8.h"
 #include "localization/Localization_Text.h"
 #include "platform/InterfaceManager.h"
 #include "rules/Dialogs.h"
@@ -102,9 +103,9 @@ std::vector<int> GameCorePet::RandomPatExtBonus() {
   return list;
 }
 
-void GameCorePet::DoGetPat() {
+bool GameCorePet::DoGetPat() {
   // Adopting again would throw away a grown pet, its cans and a running hunt.
-  if (GameDatas::rolePatData) return;
+  if (GameDatas::rolePatData) return false;
   RolePatData pet;
   pet.patName = Localization_Text::MoRenChongWuNameText();
   GameDatas::rolePatData = pet;
@@ -112,7 +113,9 @@ void GameCorePet::DoGetPat() {
   if (!GameDatas::SaveRolePatData()) {
     engine::LogError("pet: the adoption could not be saved (" + GameDatas::Store().LastError() + ")");
     GameDatas::rolePatData.reset();
+    return false;
   }
+  return true;
 }
 
 bool GameCorePet::DoPatWeiShi() {
@@ -190,20 +193,20 @@ bool GameCorePet::DoPatUpStar() {
   return SavePetOrPutBack(before);
 }
 
-void GameCorePet::DoRecastPat() {
-  if (!GameDatas::rolePatData) return;
+bool GameCorePet::DoRecastPat() {
+  if (!GameDatas::rolePatData) return false;
   RolePatData& pet = *GameDatas::rolePatData;
   if (pet.patStar() <= 0) {
     Dialogs::ShowPrompt(Localization_Text::WuFuJiaCiTiaoSuiJiText(), true);
-    return;
+    return false;
   }
   if (pet.guanTouShuLiang() < GameDatas::RecastCostGuanTouShuLiang) {
     Dialogs::ShowPrompt(Localization_Text::GuanTouBuZuSuiJiText(), true);
-    return;
+    return false;
   }
   const RolePatData before = pet;
   pet.guanTouShuLiang(pet.guanTouShuLiang() - GameDatas::RecastCostGuanTouShuLiang);
-  if (!SavePetOrPutBack(before)) return;  // nothing paid, nothing drawn
+  if (!SavePetOrPutBack(before)) return false;  // nothing paid, nothing drawn
   RefreshPetScreen();
   const std::vector<int> oldList = pet.extBonusSkillIdList;
   std::vector<int> newList = RandomPatExtBonus();
@@ -230,6 +233,7 @@ void GameCorePet::DoRecastPat() {
                          Dialogs::ShowPrompt(Localization_Text::FuGaiChengGongText(), false);
                        },
                        false});
+  return true;
 }
 
 void GameCorePet::DoAddPatExp(int level) {
@@ -298,4 +302,55 @@ std::map<int, int> GameCorePet::DoLingQuTanBaoJiangLi() {
     }
   }
   return counts;
+}
+
+namespace {
+
+// Spaces the player may type around or instead of a name: ASCII blanks, the no-break space the
+// store keeps and the ideographic space of Chinese keyboards.
+bool IsBlank(char32_t cp) { return cp == U' ' || cp == U'\t' || cp == 0x00A0 || cp == 0x3000; }
+
+// The name without the blanks at its ends; a name of blanks only becomes empty.
+std::string TrimBlanks(const std::string& name) {
+  std::size_t begin = 0, end = 0, i = 0;
+  bool seen = false;
+  while (i < name.size()) {
+    const std::size_t at = i;
+    const char32_t cp = engine::ui::utf8::Next(name, i);
+    if (IsBlank(cp)) continue;
+    if (!seen) begin = at;
+    seen = true;
+    end = i;
+  }
+  return seen ? name.substr(begin, end - begin) : std::string();
+}
+
+}  // namespace
+
+bool GameCorePet::DoChangePatName(const std::string& typed) {
+  if (!GameDatas::rolePatData) return false;
+  const std::string name = TrimBlanks(typed);
+  if (name.empty()) {
+    Dialogs::ShowPrompt(Localization_Text::ChongWuMingZiBuNengWeiKongText(), true);
+    return false;
+  }
+  // Characters as the player sees them: ten Chinese characters are thirty bytes.
+  if (engine::ui::utf8::CountCodePoints(name) > static_cast<std::size_t>(MaxPatNameLength)) {
+    Dialogs::ShowPrompt(Localization_Text::SetPatNameShuoMingText(), true);
+    return false;
+  }
+  if (const std::string word = GameDatas::GetPingBiCi(name); !word.empty()) {
+    Dialogs::ShowPrompt(Localization_Text::PetNameBuNengBaoHanText() + word, true);
+    return false;
+  }
+  RolePatData& pet = *GameDatas::rolePatData;
+  const RolePatData before = pet;
+  // A name never breaks across lines where it is shown.
+  std::string stored;
+  for (std::size_t i = 0; i < name.size();) {
+    const char32_t cp = engine::ui::utf8::Next(name, i);
+    engine::ui::utf8::Append(stored, IsBlank(cp) ? char32_t{0x00A0} : cp);
+  }
+  pet.patName = stored;
+  return SavePetOrPutBack(before);
 }

@@ -4,22 +4,30 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 struct RolePatData;
 
 class GameCorePet {
  public:
-  static void DoGetPat();
+  // True when a pet was adopted and saved; a pet that exists already stays as it is.
+  static bool DoGetPat();
   static std::vector<int> RandomPatExtBonus();
   static bool DoPatWeiShi();
   static void DoRecoveryFoodCheck();
   static void DoAddFoodButtonClick();
   static bool DoPatUpStar();
-  static void DoRecastPat();
+  // True when the cans were paid and the new roll offered (its cover question is open).
+  static bool DoRecastPat();
   static void DoAddPatExp(int level);
   static bool DoTanBao(int cans);
   static std::map<int, int> DoLingQuTanBaoJiangLi();
+  // Renames the pet after the checks the rename box shows (empty or blank, too long, a blocked
+  // word); true when the new name was saved.
+  static bool DoChangePatName(const std::string& name);
+  // The most characters (code points, as the player sees them) a pet name may have.
+  static constexpr int MaxPatNameLength = 10;
 
   // Values the pet gives in battle, derived from its star and level (2 decimals, half to even).
   static double GetPickupRadius(const RolePatData& pet);

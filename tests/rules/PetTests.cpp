@@ -79,7 +79,7 @@ class PetTest : public ::testing::Test {
 };
 
 TEST_F(PetTest, AdoptionGivesAFreshSavedPet) {
-  GameCore::DoGetPat();
+  EXPECT_TRUE(GameCore::DoGetPat());
   ASSERT_TRUE(GameDatas::rolePatData);
   const RolePatData& pet = *GameDatas::rolePatData;
   EXPECT_EQ(pet.patName, Localization_Text::MoRenChongWuNameText());
@@ -101,7 +101,7 @@ TEST_F(PetTest, AdoptionGivesAFreshSavedPet) {
   GameDatas::rolePatData->guanTouShuLiang(40);
   GameDatas::SaveRolePatData();
   const std::string grown = Stored();
-  GameCore::DoGetPat();
+  EXPECT_FALSE(GameCore::DoGetPat());
   EXPECT_EQ(Json(), grown);
   EXPECT_EQ(Stored(), grown);
 }
@@ -314,7 +314,7 @@ TEST_F(PetTest, RecastRefusals) {
     Reset(kNoon);
     Pet(c.star, 1, c.cans);
     const std::string before = Stored();
-    GameCore::DoRecastPat();
+    EXPECT_FALSE(GameCore::DoRecastPat());
     ExpectOnlyError(c.refusal());
     EXPECT_TRUE(Dialogs::ShownSelects().empty());
     EXPECT_EQ(Json(), before);
@@ -328,7 +328,7 @@ TEST_F(PetTest, RecastCoverOrCancel) {
     Pet(3, 1, 150);  // old list: three times skill 1
     int refreshes = 0;
     GameCore::SetPetScreenRefresher([&] { ++refreshes; });
-    GameCore::DoRecastPat();
+    EXPECT_TRUE(GameCore::DoRecastPat());
     EXPECT_EQ(GameDatas::rolePatData->guanTouShuLiang(), 50);
     EXPECT_EQ(Stored(), Json()) << "the cans are spent before the player decides";
     ASSERT_EQ(Dialogs::ShownPrompts().size(), 1u);

@@ -12,6 +12,7 @@
 #include "engine/store/PrefsStore.h"
 #include "platform/InterfaceManager.h"
 #include "rules/Dialogs.h"
+#include "rules/GameCorePet.h"
 
 namespace testenv {
 
@@ -33,6 +34,8 @@ void ResetGame(DateTime now, std::uint64_t seed) {
   GameRandom::Seed(seed);
   Dialogs::Reset();
   InterfaceManager::Reset();
+  // A pet screen of an earlier test must not be redrawn by this one's rules.
+  GameCorePet::SetPetScreenRefresher(nullptr);
 }
 
 void LoadShippedTables() {

@@ -274,6 +274,26 @@ def red_dot(size=40):
     return surf
 
 
+def star_mark(earned, size=64):
+    """A rank star: gold and glowing when earned, a dim slate socket when not yet."""
+    surf = surface(size, size)
+    ctx = context(surf)
+    c = size / 2
+    r_out = c - 5
+    star(ctx, c, c + 1.5, r_out, r_out * 0.46)
+    outline(ctx, 5, keep=True)
+    if earned:
+        ctx.set_source(radial(c, c, 0, r_out, [(0, rgb("#fff7c0")), (0.55, rgb("#ffcf3a")),
+                                               (1, rgb("#e07a12"))], fx=c - 4, fy=c - 6))
+    else:
+        ctx.set_source(linear(0, 0, 0, size, [(0, rgb("#5a6478")), (1, rgb("#2c3244"))]))
+    ctx.fill()
+    star(ctx, c - 2, c - 1, r_out * 0.42, r_out * 0.2)
+    src(ctx, "#ffffff", 0.55 if earned else 0.12)
+    ctx.fill()
+    return surf
+
+
 def bar_border(h):
     """The 9-slice border of a bar picture of height h (see bar())."""
     b = int(math.ceil(1.5 + (h / 2.0 - 3) + 0.5))
@@ -606,6 +626,8 @@ def build():
     add("tab_on", tab(True), "selected tab (flat bottom)", (36, 36, 36, 16))
     add("tab_off", tab(False), "unselected tab", (36, 36, 36, 16))
     add("red_dot", red_dot(), "notification dot")
+    add("star_on", star_mark(True), "rank star, earned")
+    add("star_off", star_mark(False), "rank star, not yet earned")
     add("progress_bg", bar(96, 40, "bg"), "progress bar background", bar_border(40))
     add("progress_fill", bar(96, 40, "gold"), "progress bar fill (sliced or filled)", bar_border(40))
     add("hp_bg", bar(64, 20, "bg"), "world HP bar background", bar_border(20))
