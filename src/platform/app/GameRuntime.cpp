@@ -20,7 +20,7 @@
 #include "battle/MapController.h"
 #include "battle/PlayerController.h"
 #include "battle/PreMonsterItem.h"
-#include "bot/BattleBot.h"
+#include "platform/app/bot/BattleBot.h"
 #include "core/BuildSettings.h"
 #include "core/CommonDefine.h"
 #include "core/GameDatas.h"
