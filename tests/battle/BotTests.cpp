@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ArenaWorld.h"
-#include "battle/GameScene.h"
+#include "platform/app/GameScene.h"
 #include "battle/Pickups.h"
 #include "platform/app/bot/BattleBot.h"
 #include "core/CommonDefine.h"

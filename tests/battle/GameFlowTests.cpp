@@ -23,7 +23,7 @@
 #include "GameSceneRig.h"
 #include "QuillCommonDll/PlayerMatchRecord.h"
 #include "battle/GameManager.h"
-#include "battle/GameScene.h"
+#include "platform/app/GameScene.h"
 #include "battle/MapController.h"
 #include "battle/Pickups.h"
 #include "battle/PlayerController.h"

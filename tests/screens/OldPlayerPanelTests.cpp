@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/GameScene.h"
+#include "platform/app/GameScene.h"
 #include "core/GameDatas.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/SpriteSystem.h"
