@@ -1,7 +1,8 @@
 // The running game around the rules: the start-up order (build settings, the player's store,
 // the texts, the tables, the clock), the engine with its systems, the window or the headless
-// app, and the headless autoplay that plays one whole battle with the bot and reports it as
-// one JSON line. src/main.cpp is a thin command line over this.
+// app (GameStartUp.cpp), the headless autoplay that plays one whole battle with the bot and
+// reports it as one JSON line (HeadlessAutoplay.cpp), and the command line over them
+// (CommandLine.cpp). src/main.cpp only hands it the arguments.
 #pragma once
 
 #include <cstdint>
