@@ -10,8 +10,7 @@
 #include "core/GameRandom.h"
 #include "core/GameTablesLoader.h"
 #include "engine/store/PrefsStore.h"
-#include "platform/InterfaceManager.h"
-#include "rules/Dialogs.h"
+#include "platform/app/Seams.h"
 
 namespace testenv {
 
@@ -31,8 +30,7 @@ void ResetGame(DateTime now, std::uint64_t seed) {
   GameDatas::SetElapsedSecondsSource([] { return elapsedSeconds; });
   GameDatas::SetServerDateTime(now);
   GameRandom::Seed(seed);
-  Dialogs::Reset();
-  InterfaceManager::Reset();
+  ringfall::ResetSeams();
 }
 
 void LoadShippedTables() {

@@ -24,8 +24,8 @@
 #include "platform/InterfaceManager.h"
 #include "platform/app/GameScene.h"
 #include "platform/app/RuntimeParts.h"
+#include "platform/app/Seams.h"
 #include "rules/Dialogs.h"
-#include "rules/GameCore.h"
 #include "screens/lobby/PromptPanel.h"
 #include "screens/lobby/SelectPanel.h"
 #include "screens/lobby/StartPanel.h"
@@ -128,10 +128,7 @@ World::~World() {
 }
 
 EndOfRun::~EndOfRun() {
-  GameManager::analyticsHook = nullptr;
-  GameManager::uploadMatchRecordHook = nullptr;
-  GameCore::refreshCoinTextHook = nullptr;
-  battle::SetCurrentOpponent(nullptr);
+  ResetSeams();
   GameDatas::ResetAll();
 }
 
@@ -256,6 +253,7 @@ int RunWindow(const WindowOptions& options) {
   }
 
   GameDatas::ResetAll();
+  ResetSeams();
   const runtime::EndOfRun cleanup;
   GameRandom::SeedFromDevice();
   if (!runtime::StartUpCore(&error)) {

@@ -25,6 +25,7 @@
 #include "online/MatchRecordBuilder.h"
 #include "platform/app/GameScene.h"
 #include "platform/app/RuntimeParts.h"
+#include "platform/app/Seams.h"
 #include "platform/app/bot/BattleBot.h"
 #include "rules/GameCore.h"
 #include "screens/battle/SelectSkillPanel.h"
@@ -222,6 +223,7 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options) {
   }
 
   GameDatas::ResetAll();
+  ResetSeams();
   const runtime::EndOfRun cleanup;
   GameRandom::Seed(options.seed);
   std::string error;
