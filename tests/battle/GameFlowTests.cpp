@@ -42,6 +42,8 @@
 #include "localization/Localization_Text.h"
 #include "platform/InterfaceManager.h"
 #include "platform/app/GameRuntime.h"
+#include "platform/app/RuntimeParts.h"
+#include "screens/lobby/SelectPanel.h"
 #include "rules/Dialogs.h"
 #include "rules/GameCore.h"
 #include "screens/battle/GameOverPanel.h"
@@ -557,6 +559,47 @@ TEST_F(GameFlowWorld, SpeedDetectorFlagsBattleTimeRunningAheadOfThePlatformClock
   }
 }
 
+// A story level asked for on the command line that the profile cannot start: the rule's own
+// words stay on screen in a box (a toast at start-up is gone before anyone looks) and come
+// back for stderr; nothing is paid and no battle starts. A level it can start says nothing.
+TEST_F(GameFlowWorld, ALevelTheCommandLineCannotStartSaysWhyOnScreenAndOnStderr) {
+  auto shown = std::make_shared<ringfall::runtime::ShownTexts>();
+  ringfall::runtime::RouteDialogs(gm(), shown);
+  SelectPanel& box = *gm().selectPanel;
+  auto closeBox = [&] {
+    if (box.IsShowing()) box.OnSelectButtonClick(0);
+  };
+  struct Case {
+    const char* name;
+    int level;
+    int tiLi;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"locked", 5, GameDatas::MaxTiLi, Localization_Text::TongGuanQianMianTiShiText()},
+      {"no stamina", 1, 0, Localization_Text::AddTiLiTiShiText()},  // the stamina offer, as the button opens it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    closeBox();
+    GameDatas::roleEnCryptData.playerTiLi(c.tiLi);
+    const std::string refusal = ringfall::runtime::StartLevelAsAsked(gm(), c.level, *shown);
+    Seconds(3);
+    ASSERT_FALSE(refusal.empty());
+    ASSERT_TRUE(box.IsShowing()) << "still there after a toast would have gone";
+    EXPECT_EQ(box.promptText->text, c.says);
+    EXPECT_EQ(refusal, ringfall::runtime::PlainText(c.says));
+    EXPECT_EQ(gm().zhanDouBaseDatas, nullptr);
+    EXPECT_EQ(GameDatas::roleEnCryptData.playerTiLi(), c.tiLi);
+  }
+
+  closeBox();
+  GameDatas::roleEnCryptData.playerTiLi(GameDatas::MaxTiLi);
+  EXPECT_EQ(ringfall::runtime::StartLevelAsAsked(gm(), 1, *shown), "");
+  EXPECT_NE(gm().zhanDouBaseDatas, nullptr);
+  EXPECT_FALSE(box.IsShowing());
+}
+
 // [SECTION] The headless autoplay on a real save folder
 
 // A fresh data folder for the runs of one test (RINGFALL_DATA_DIR), and the game's clock
@@ -632,6 +675,24 @@ TEST_F(Autoplay, TheBotWinsLevelOneAndTheLevelIsPassed) {
   o = Quiet("level");
   o.level = 3;
   EXPECT_EQ(ringfall::RunAutoplay(o).exitCode, ringfall::kExitRefused);
+}
+
+// Past the battle's end there is no moment to show but the end itself: the result screen,
+// drawn, not the black of frames that drew for nobody.
+TEST_F(Autoplay, AScreenshotPastTheEndShowsTheResultScreen) {
+  ringfall::AutoplayOptions o = Quiet("level");
+  o.screenshotFile = (dir.path() / "shots/past-the-end.png").string();
+  o.screenshotAt = 1e6;
+  const ringfall::AutoplayResult r = ringfall::RunAutoplay(o);
+  ASSERT_EQ(r.exitCode, ringfall::kExitDone) << r.message;
+  ASSERT_TRUE(r.finished);
+  ASSERT_LT(r.battleSeconds, o.screenshotAt);
+  engine::Image shot;
+  ASSERT_TRUE(engine::Image::LoadPng(o.screenshotFile, shot));
+  EXPECT_FALSE(ringfall::runtime::ShotIsBlank(o.screenshotFile));
+  // The result screen's box is there: the middle of the picture is far from black.
+  const std::size_t middle = (static_cast<std::size_t>(shot.height / 2) * shot.width + shot.width / 2) * 4;
+  EXPECT_GT(shot.rgba[middle] + shot.rgba[middle + 1] + shot.rgba[middle + 2], 60) << "a dark centre";
 }
 
 TEST_F(Autoplay, SameProfileAndSeedGiveTheSameLine) {

@@ -31,6 +31,7 @@ int Usage(std::FILE* to, int code) {
                "  --opponent FILE        match: the opponent's record (default: the reference record)\n"
                "  --record-match FILE    match: write the player's own record of it as JSON\n"
                "  --screenshot FILE --at SECONDS   write a PNG of the battle at that battle time\n"
+               "                         (a time past its end shows the result screen)\n"
                "  --grant-kit            give the profile what a match's entry conditions need\n"
                "  --unlock-to N          mark the levels before N as passed\n"
                "  --quiet                no progress on stderr\n"

@@ -1,6 +1,7 @@
 // Start-up shared by the window and the headless runs, and the window itself.
 #include "platform/app/GameRuntime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -162,11 +163,13 @@ void RouteDialogs(GameManager& gm, std::shared_ptr<ShownTexts> shown) {
   Dialogs::Install(
       [scene, prompt, shown](const Dialogs::Prompt& p) {
         shown->last = p.text;
+        shown->lastInABox = false;
         engine::GameObject* o = scene->Get(prompt);
         if (auto* panel = o ? o->GetComponent<PromptPanel>() : nullptr) panel->ShowPanel(p.text, p.isError, 1.0f);
       },
       [scene, select, shown](const Dialogs::Select& s) {
         shown->last = s.text;
+        shown->lastInABox = true;
         engine::GameObject* o = scene->Get(select);
         auto* panel = o ? o->GetComponent<SelectPanel>() : nullptr;
         if (panel) ShowSelectOn(*panel, s);
@@ -203,6 +206,26 @@ bool SaveShot(engine::Renderer& renderer, const std::string& path) {
   return true;
 }
 
+
+std::string StartLevelAsAsked(GameManager& gm, int level, ShownTexts& shown) {
+  shown.last.clear();
+  shown.lastInABox = false;
+  if (gm.mainPanel && gm.mainPanel->StartLevel(level - 1)) return "";
+  if (shown.last.empty()) return "level " + std::to_string(level) + " did not start";
+  if (!shown.lastInABox)
+    Dialogs::ShowSelect({shown.last, {Localization_Text::QueDingButtonText()}, nullptr, false});
+  return PlainText(shown.last);
+}
+
+bool ShotIsBlank(const std::string& path) {
+  engine::Image image;
+  if (!engine::Image::LoadPng(path, image) || image.rgba.size() < 4) return true;
+  for (std::size_t i = 4; i + 3 < image.rgba.size(); i += 4)
+    if (!std::equal(image.rgba.begin() + static_cast<std::ptrdiff_t>(i), image.rgba.begin() + static_cast<std::ptrdiff_t>(i) + 4,
+                    image.rgba.begin()))
+      return false;
+  return true;
+}
 
 }  // namespace runtime
 
@@ -273,12 +296,17 @@ int RunWindow(const WindowOptions& options) {
       code = kExitFault;
     } else {
       GameManager& gm = *scene.gameManager;
+      auto shown = std::make_shared<runtime::ShownTexts>();
+      runtime::RouteDialogs(gm, shown);
       if (reference.record)
         battle::SetCurrentOpponent(&*reference.record);
       else
         engine::LogWarning("no match from the start screen: " + reference.message);
       gm.DoStartUp();
-      if (options.level > 0) gm.mainPanel->StartLevel(options.level - 1);
+      if (options.level > 0) {
+        const std::string refusal = runtime::StartLevelAsAsked(gm, options.level, *shown);
+        if (!refusal.empty()) std::fprintf(stderr, "refused: %s\n", refusal.c_str());
+      }
       engine::RunOptions run;
       run.clearColor.reset();  // the arena camera clears
       run.onQuit = [&gm] { gm.DoQuitGame(); };

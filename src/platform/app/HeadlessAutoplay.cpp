@@ -2,6 +2,7 @@
 // JSON line.
 #include "platform/app/GameRuntime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -40,6 +41,8 @@ using Clock = std::chrono::steady_clock;
 // Simulated seconds the battle may stand still (between rounds, in a box) before the run
 // counts as stuck.
 constexpr double kStuckSeconds = 600;
+// A screenshot asked for after the battle's end waits this long for the result screen to open.
+constexpr double kEndShotSettleSeconds = 1.0;
 
 // [SECTION] Developer options
 
@@ -387,17 +390,24 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options) {
       result.message = "stopped before the battle ended";
     } else {
       if (screenshot && !shotTaken) {
-        // The battle ended first: the picture is the end of it.
+        // The battle ended first: the picture is its end, the result screen once it has
+        // opened. Every frame since the last round drew for nobody, so this one draws again.
         engine::LogWarning("the battle ended at " + Fixed(battle->gameTime, 2) + " s, before --at " +
                            Fixed(options.screenshotAt, 2) + "; the screenshot shows its end");
-        gated->drawing = true;
-        gated->Clear(engine::Color::Black());
-        world.engine.Frame(app.BeginFrame());
-        app.EndFrame();
-        gated->Present();
-        if (!runtime::SaveShot(gated->inner(), options.screenshotFile)) {
-          return fail(kExitFault, "the screenshot " + options.screenshotFile + " could not be written");
+        world.ui.drawEnabled = world.sprites.drawEnabled = true;
+        const int settle = std::max(1, static_cast<int>(std::lround(kEndShotSettleSeconds / step)));
+        for (int i = 0; i < settle; ++i) {
+          gated->drawing = i + 1 == settle;
+          if (gated->drawing) gated->Clear(engine::Color::Black());
+          world.engine.Frame(app.BeginFrame());
+          app.EndFrame();
         }
+        gated->Present();
+        if (!runtime::SaveShot(gated->inner(), options.screenshotFile))
+          return fail(kExitFault, "the screenshot " + options.screenshotFile + " could not be written");
+        if (runtime::ShotIsBlank(options.screenshotFile))
+          return fail(kExitFault, "the battle ended at " + Fixed(battle->gameTime, 2) + " s, before --at " +
+                                      Fixed(options.screenshotAt, 2) + ", and its end drew nothing to show");
       }
       if (!recordWritten) {
         return fail(kExitFault, "the match record " + options.recordMatchFile + " could not be written");

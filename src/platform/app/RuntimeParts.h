@@ -64,13 +64,23 @@ OpponentLoad LoadOpponent(const std::string& file);
 // and remembers the last text, so a refusal can be told on the command line too.
 struct ShownTexts {
   std::string last;
+  bool lastInABox = false;  // the last text came in a message box, not a toast
 };
 void RouteDialogs(GameManager& gm, std::shared_ptr<ShownTexts> shown);
+
+// Goes straight into a story level (as the player numbers it) through the start screen's
+// own rule. A refusal stays on screen in a message box with the rule's own words (a toast at
+// start-up is gone before anyone looks) and comes back as plain text for the command line;
+// empty when the level started. The dialogs must be routed through `shown`.
+std::string StartLevelAsAsked(GameManager& gm, int level, ShownTexts& shown);
 
 // Rich-text tags and line breaks out of a text shown on the command line.
 std::string PlainText(const std::string& text);
 
 // Writes what the renderer shows now as a PNG (creating its folder); false with a logged reason.
 bool SaveShot(engine::Renderer& renderer, const std::string& path);
+
+// True when the PNG at `path` is one colour all over (nothing was drawn into it), or unreadable.
+bool ShotIsBlank(const std::string& path);
 
 }  // namespace ringfall::runtime
