@@ -23,6 +23,9 @@ int Usage(std::FILE* to, int code) {
                "  ringfall [--level N]            open the window on the start screen, or straight in level N\n"
                "  ringfall --headless --autoplay [--mode level|trial|match] [options]\n"
                "                                  play one battle with no window; one JSON line on stdout\n"
+               "  ringfall --headless --screen NAME --screenshot FILE [--lang en|zh-Hans|zh-Hant]\n"
+               "                                  open one screen with no window and write it as a PNG\n"
+               "  ringfall --headless --screen list   the screens, one a line\n"
                "  ringfall --check-data           load every table and the texts, write nothing, print one line\n"
                "  ringfall --help\n"
                "autoplay options:\n"
@@ -75,6 +78,7 @@ using engine::ParseIntArg;
 int RunCommandLine(const std::vector<std::string>& args) {
   bool headless = false, autoplay = false, checkData = false;
   AutoplayOptions options;
+  ScreenLookOptions look;
   WindowOptions window;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -88,6 +92,10 @@ int RunCommandLine(const std::vector<std::string>& args) {
       headless = true;
     } else if (a == "--autoplay") {
       autoplay = true;
+    } else if (a == "--screen") {
+      if (!value(&look.screen)) return Usage(stderr, kExitRefused);
+    } else if (a == "--lang") {
+      if (!value(&look.language)) return Usage(stderr, kExitRefused);
     } else if (a == "--mode") {
       if (!value(&options.mode)) return Usage(stderr, kExitRefused);
     } else if (a == "--level") {
@@ -129,6 +137,22 @@ int RunCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (checkData) return CheckData();
+  if (!look.screen.empty()) {
+    if (!headless || autoplay) {
+      std::fprintf(stderr, "error: --screen goes with --headless, without --autoplay\n");
+      return Usage(stderr, kExitRefused);
+    }
+    look.screenshotFile = options.screenshotFile;
+    const ScreenLookResult r = RunScreenLook(look);
+    if (!r.listing.empty()) std::fputs(r.listing.c_str(), stdout);
+    if (!r.message.empty()) std::fprintf(stderr, "error: %s\n", r.message.c_str());
+    std::fflush(stdout);
+    return r.exitCode;
+  }
+  if (!look.language.empty()) {
+    std::fprintf(stderr, "error: --lang goes with --screen\n");
+    return kExitRefused;
+  }
   if (headless != autoplay) {
     std::fprintf(stderr, "error: --headless and --autoplay go together\n");
     return Usage(stderr, kExitRefused);
