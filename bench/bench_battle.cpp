@@ -34,7 +34,7 @@
 #include "BenchGameStartUp.h"
 #include "RecordingReporter.h"
 #include "battle/GameManager.h"
-#include "battle/GameScene.h"
+#include "platform/app/GameScene.h"
 #include "battle/MapController.h"
 #include "battle/PlayerController.h"
 #include "battle/PreMonsterItem.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "DrawnSceneWorld.h"
-#include "bot/BattleBot.h"
+#include "platform/app/bot/BattleBot.h"
 #include "screens/battle/GameOverPanel.h"
 #include "screens/lobby/StartPanel.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ArenaWorld.h"
-#include "battle/GameScene.h"
+#include "platform/app/GameScene.h"
 #include "battle/Pickups.h"
-#include "bot/BattleBot.h"
+#include "platform/app/bot/BattleBot.h"
 #include "core/CommonDefine.h"
 #include "core/GameDatas.h"
 #include "online/MatchRecordBuilder.h"

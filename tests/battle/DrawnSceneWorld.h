@@ -12,7 +12,7 @@
 #include <string>
 
 #include "battle/GameManager.h"
-#include "battle/GameScene.h"
+#include "platform/app/GameScene.h"
 #include "core/GameDatas.h"
 #include "engine/audio/SilentAudio.h"
 #include "engine/core/Engine.h"

@@ -17,13 +17,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "GameSceneRig.h"
 #include "QuillCommonDll/PlayerMatchRecord.h"
 #include "battle/GameManager.h"
-#include "battle/GameScene.h"
+#include "platform/app/GameScene.h"
 #include "battle/MapController.h"
 #include "battle/Pickups.h"
 #include "battle/PlayerController.h"
@@ -42,6 +43,9 @@
 #include "localization/Localization_Text.h"
 #include "platform/InterfaceManager.h"
 #include "platform/app/GameRuntime.h"
+#include "platform/app/RuntimeParts.h"
+#include "platform/app/ScreenCatalogue.h"
+#include "screens/lobby/SelectPanel.h"
 #include "rules/Dialogs.h"
 #include "rules/GameCore.h"
 #include "screens/battle/GameOverPanel.h"
@@ -557,6 +561,47 @@ TEST_F(GameFlowWorld, SpeedDetectorFlagsBattleTimeRunningAheadOfThePlatformClock
   }
 }
 
+// A story level asked for on the command line that the profile cannot start: the rule's own
+// words stay on screen in a box (a toast at start-up is gone before anyone looks) and come
+// back for stderr; nothing is paid and no battle starts. A level it can start says nothing.
+TEST_F(GameFlowWorld, ALevelTheCommandLineCannotStartSaysWhyOnScreenAndOnStderr) {
+  auto shown = std::make_shared<ringfall::runtime::ShownTexts>();
+  ringfall::runtime::RouteDialogs(gm(), shown);
+  SelectPanel& box = *gm().selectPanel;
+  auto closeBox = [&] {
+    if (box.IsShowing()) box.OnSelectButtonClick(0);
+  };
+  struct Case {
+    const char* name;
+    int level;
+    int tiLi;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"locked", 5, GameDatas::MaxTiLi, Localization_Text::TongGuanQianMianTiShiText()},
+      {"no stamina", 1, 0, Localization_Text::AddTiLiTiShiText()},  // the stamina offer, as the button opens it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    closeBox();
+    GameDatas::roleEnCryptData.playerTiLi(c.tiLi);
+    const std::string refusal = ringfall::runtime::StartLevelAsAsked(gm(), c.level, *shown);
+    Seconds(3);
+    ASSERT_FALSE(refusal.empty());
+    ASSERT_TRUE(box.IsShowing()) << "still there after a toast would have gone";
+    EXPECT_EQ(box.promptText->text, c.says);
+    EXPECT_EQ(refusal, ringfall::runtime::PlainText(c.says));
+    EXPECT_EQ(gm().zhanDouBaseDatas, nullptr);
+    EXPECT_EQ(GameDatas::roleEnCryptData.playerTiLi(), c.tiLi);
+  }
+
+  closeBox();
+  GameDatas::roleEnCryptData.playerTiLi(GameDatas::MaxTiLi);
+  EXPECT_EQ(ringfall::runtime::StartLevelAsAsked(gm(), 1, *shown), "");
+  EXPECT_NE(gm().zhanDouBaseDatas, nullptr);
+  EXPECT_FALSE(box.IsShowing());
+}
+
 // [SECTION] The headless autoplay on a real save folder
 
 // A fresh data folder for the runs of one test (RINGFALL_DATA_DIR), and the game's clock
@@ -632,6 +677,95 @@ TEST_F(Autoplay, TheBotWinsLevelOneAndTheLevelIsPassed) {
   o = Quiet("level");
   o.level = 3;
   EXPECT_EQ(ringfall::RunAutoplay(o).exitCode, ringfall::kExitRefused);
+}
+
+// Past the battle's end there is no moment to show but the end itself: the result screen,
+// drawn, not the black of frames that drew for nobody.
+TEST_F(Autoplay, AScreenshotPastTheEndShowsTheResultScreen) {
+  ringfall::AutoplayOptions o = Quiet("level");
+  o.screenshotFile = (dir.path() / "shots/past-the-end.png").string();
+  o.screenshotAt = 1e6;
+  const ringfall::AutoplayResult r = ringfall::RunAutoplay(o);
+  ASSERT_EQ(r.exitCode, ringfall::kExitDone) << r.message;
+  ASSERT_TRUE(r.finished);
+  ASSERT_LT(r.battleSeconds, o.screenshotAt);
+  engine::Image shot;
+  ASSERT_TRUE(engine::Image::LoadPng(o.screenshotFile, shot));
+  EXPECT_FALSE(ringfall::runtime::ShotIsBlank(o.screenshotFile));
+  // The result screen's box is there: the middle of the picture is far from black.
+  const std::size_t middle = (static_cast<std::size_t>(shot.height / 2) * shot.width + shot.width / 2) * 4;
+  EXPECT_GT(shot.rgba[middle] + shot.rgba[middle + 1] + shot.rgba[middle + 2], 60) << "a dark centre";
+}
+
+// The headless look at every screen of the catalogue: each draws a picture, none changes the
+// save (a won level's rewards, the gift, stay in the run's copy), and the language asked for
+// is this run's only.
+TEST_F(Autoplay, EveryScreenOfTheCatalogueDrawsAndLeavesTheSaveAsItWas) {
+  ringfall::AutoplayOptions first = Quiet("level");
+  ASSERT_EQ(ringfall::RunAutoplay(first).exitCode, ringfall::kExitDone);  // a profile with a level passed
+  const auto before = SaveContents(dir.path() / "profile");
+  ASSERT_FALSE(before.empty());
+
+  for (const ringfall::ScreenEntry& entry : ringfall::ScreenCatalogue()) {
+    std::string name = entry.name;
+    if (*entry.argument) name += ":1";
+    SCOPED_TRACE(name);
+    ringfall::ScreenLookOptions o;
+    o.screen = name;
+    o.screenshotFile = (dir.path() / "looks" / (std::string(entry.name) + ".png")).string();
+    const ringfall::ScreenLookResult r = ringfall::RunScreenLook(o);
+    ASSERT_EQ(r.exitCode, ringfall::kExitDone) << r.message;
+    EXPECT_FALSE(ringfall::runtime::ShotIsBlank(o.screenshotFile));
+    EXPECT_EQ(SaveContents(dir.path() / "profile"), before);
+  }
+
+  // The same screen in another language looks different, and the save keeps its language.
+  ringfall::ScreenLookOptions en{"main", (dir.path() / "looks/main-en.png").string(), "en"};
+  ringfall::ScreenLookOptions zh{"main", (dir.path() / "looks/main-zh.png").string(), "zh-Hans"};
+  ASSERT_EQ(ringfall::RunScreenLook(en).exitCode, ringfall::kExitDone);
+  ASSERT_EQ(ringfall::RunScreenLook(zh).exitCode, ringfall::kExitDone);
+  engine::Image enShot, zhShot;
+  ASSERT_TRUE(engine::Image::LoadPng(en.screenshotFile, enShot));
+  ASSERT_TRUE(engine::Image::LoadPng(zh.screenshotFile, zhShot));
+  EXPECT_NE(enShot.rgba, zhShot.rgba);
+  EXPECT_EQ(SaveContents(dir.path() / "profile"), before);
+}
+
+TEST_F(Autoplay, TheScreenLookListsItsScreensAndRefusesWhatItCannotOpen) {
+  ringfall::ScreenLookOptions list;
+  list.screen = "list";
+  const ringfall::ScreenLookResult listed = ringfall::RunScreenLook(list);
+  EXPECT_EQ(listed.exitCode, ringfall::kExitDone);
+  std::vector<std::string> lines;
+  std::istringstream in(listed.listing);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), ringfall::ScreenCatalogue().size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const ringfall::ScreenEntry& e = ringfall::ScreenCatalogue()[i];
+    EXPECT_EQ(lines[i].rfind(e.name, 0), 0u) << lines[i];
+    EXPECT_NE(lines[i].find(e.description), std::string::npos) << lines[i];
+  }
+
+  struct Case {
+    const char* screen;
+    const char* language;
+    const char* says;
+  } cases[] = {
+      {"no-such-screen", "", "no screen \"no-such-screen\""},
+      {"main:3", "", "no screen \"main:3\""},  // takes no argument
+      {"main", "fr", "--lang takes"},
+  };
+  for (const Case& c : cases) {
+    ringfall::ScreenLookOptions o{c.screen, (dir.path() / "refused.png").string(), c.language};
+    const ringfall::ScreenLookResult r = ringfall::RunScreenLook(o);
+    EXPECT_EQ(r.exitCode, ringfall::kExitRefused) << c.screen;
+    EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
+    EXPECT_FALSE(std::filesystem::exists(o.screenshotFile));
+  }
+  // An unknown name is answered with the list.
+  ringfall::ScreenLookOptions unknown{"no-such-screen", (dir.path() / "refused.png").string(), ""};
+  EXPECT_NE(ringfall::RunScreenLook(unknown).message.find(listed.listing), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "profile/profile.sqlite")) << "a refusal opens no save";
 }
 
 TEST_F(Autoplay, SameProfileAndSeedGiveTheSameLine) {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "battle/GameManager.h"
-#include "battle/GameScene.h"
+#include "platform/app/GameScene.h"
 #include "engine/audio/SilentAudio.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"

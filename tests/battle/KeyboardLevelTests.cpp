@@ -15,7 +15,7 @@
 #include "GameSceneRig.h"
 #include "battle/BattleWorld.h"
 #include "battle/GameManager.h"
-#include "battle/GameScene.h"
+#include "platform/app/GameScene.h"
 #include "battle/PlayerController.h"
 #include "core/GameDatas.h"
 #include "engine/audio/SilentAudio.h"

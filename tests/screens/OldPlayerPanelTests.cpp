@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/GameScene.h"
+#include "platform/app/GameScene.h"
 #include "core/GameDatas.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/SpriteSystem.h"
@@ -130,6 +130,8 @@ TEST_F(OldPlayerPanelTest, ThePatternGivesTheWeaponAndEachWayOutKeepsIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FreshProfile();
+    // The reset cleared every hook, as it does for each test; the screen is still built.
+    panel->InstallGiftHook();
     if (c.wearsStarterWeapon) {
       for (const EquipmentPtr& e : GameCore::DoAddPlayerEquipment({0}, {1})) GameCore::DoEquipEquipment(e);
     }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "battle/AnimationController.h"
-#include "battle/GameScene.h"
+#include "platform/app/GameScene.h"
 #include "core/CommonDefine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/SpriteSystem.h"

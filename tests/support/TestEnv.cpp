@@ -10,9 +10,7 @@
 #include "core/GameRandom.h"
 #include "core/GameTablesLoader.h"
 #include "engine/store/PrefsStore.h"
-#include "platform/InterfaceManager.h"
-#include "rules/Dialogs.h"
-#include "rules/GameCorePet.h"
+#include "platform/app/Seams.h"
 
 namespace testenv {
 
@@ -32,10 +30,7 @@ void ResetGame(DateTime now, std::uint64_t seed) {
   GameDatas::SetElapsedSecondsSource([] { return elapsedSeconds; });
   GameDatas::SetServerDateTime(now);
   GameRandom::Seed(seed);
-  Dialogs::Reset();
-  InterfaceManager::Reset();
-  // A pet screen of an earlier test must not be redrawn by this one's rules.
-  GameCorePet::SetPetScreenRefresher(nullptr);
+  ringfall::ResetSeams();
 }
 
 void LoadShippedTables() {

@@ -9,7 +9,7 @@
 #include "core/GameRandom.h"
 #include "localization/Localization_Text.h"
 #include "platform/app/GameRuntime.h"
-#include "rules/Dialogs.h"
+#include "platform/app/Seams.h"
 #include "rules/GameCore.h"
 
 namespace sim {
@@ -62,6 +62,7 @@ std::uint64_t BattleSeed(std::uint64_t seed, int n) { return SplitMix(SplitMix(s
 
 ProfileVisit::ProfileVisit(DateTime now) {
   GameDatas::ResetAll();
+  ringfall::ResetSeams();
   // The platform's elapsed counter stands still: the visit happens at `now`.
   GameDatas::SetElapsedSecondsSource([] { return std::int64_t{0}; });
   std::string error;
@@ -83,7 +84,7 @@ ProfileVisit::ProfileVisit(DateTime now) {
 }
 
 ProfileVisit::~ProfileVisit() {
-  Dialogs::Reset();
+  ringfall::ResetSeams();
   GameDatas::ResetAll();
 }
 

@@ -1,7 +1,8 @@
 // The running game around the rules: the start-up order (build settings, the player's store,
 // the texts, the tables, the clock), the engine with its systems, the window or the headless
-// app, and the headless autoplay that plays one whole battle with the bot and reports it as
-// one JSON line. src/main.cpp is a thin command line over this.
+// app (GameStartUp.cpp), the headless autoplay that plays one whole battle with the bot and
+// reports it as one JSON line (HeadlessAutoplay.cpp), and the command line over them
+// (CommandLine.cpp). src/main.cpp only hands it the arguments.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +62,24 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options);
 // time, the owned skills with level and experience, the hero's position and every living
 // monster's type, hp and position, in a fixed text form.
 std::string BattleStateHash(const GameManager& gameManager, int kills);
+
+struct ScreenLookOptions {
+  std::string screen;          // a name of the screen catalogue, or "list"
+  std::string screenshotFile;  // where the PNG goes
+  std::string language;        // "en", "zh-Hans" or "zh-Hant" for this run only; empty = the profile's
+};
+
+struct ScreenLookResult {
+  int exitCode = kExitDone;
+  std::string message;  // the refusal or the fault, for stderr
+  std::string listing;  // what goes on stdout (the list of screens)
+};
+
+// Starts up headless on the profile in RINGFALL_DATA_DIR (a fresh one when empty), opens one
+// screen the way the game opens it, lets it settle for a second and writes it as a PNG. The
+// save is not changed: the run plays on a copy of it in memory. "list" lists the screens; an
+// unknown name is refused with the list.
+ScreenLookResult RunScreenLook(const ScreenLookOptions& options);
 
 struct WindowOptions {
   int level = 0;  // > 0: go straight into this story level (player's numbering)

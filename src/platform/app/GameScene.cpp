@@ -1,4 +1,4 @@
-#include "battle/GameScene.h"
+#include "platform/app/GameScene.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "bot/BattleBot.h"
+#include "platform/app/bot/BattleBot.h"
 
 #include <algorithm>
 #include <cmath>

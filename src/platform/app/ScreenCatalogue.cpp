@@ -1,0 +1,180 @@
+#include "platform/app/ScreenCatalogue.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "battle/GameManager.h"
+#include "battle/ZhanDouDatas.h"
+#include "core/GameDatas.h"
+#include "platform/OldPlayerPanel.h"
+#include "platform/SetPanel.h"
+#include "rules/PatPanel.h"
+#include "rules/StartTanBaoPanel.h"
+#include "screens/battle/GameOverPanel.h"
+#include "screens/battle/GamePanel.h"
+#include "screens/battle/SelectSkillPanel.h"
+#include "screens/lobby/LobbyNavigation.h"
+#include "screens/lobby/SelectPanel.h"
+#include "screens/lobby/StartPanel.h"
+
+namespace ringfall {
+namespace {
+
+// The story level this profile plays next (the last one once all are passed).
+int NextLevelId() {
+  return std::clamp(GameDatas::roleEnCryptData.passGameLevel() + 1, 0, GameDatas::GameLevelCount - 1);
+}
+
+bool Fail(ScreenOpening& o, std::string why) {
+  o.error = std::move(why);
+  return false;
+}
+
+// The next level's battle, on its skill selection before the first round, as its start
+// button leaves it (without the stamina: a look pays nothing).
+bool OpenSelection(ScreenOpening& o) {
+  if (o.gm.mainPanel) o.gm.mainPanel->HidePanel();
+  o.gm.DoStartGameLevel(NextLevelId());
+  if (!o.gm.zhanDouBaseDatas || !o.gm.selectSkillPanel || !o.gm.selectSkillPanel->IsShowing())
+    return Fail(o, "the battle did not reach its skill selection");
+  return true;
+}
+
+// The same battle a couple of seconds into its first round, with the first offered skill
+// bought as a tap buys it.
+bool OpenFight(ScreenOpening& o) {
+  if (!OpenSelection(o)) return false;
+  SelectSkillPanel& selection = *o.gm.selectSkillPanel;
+  if (selection.selectSkillItemList.empty()) return Fail(o, "the skill selection offered nothing");
+  selection.selectSkillItemList.front()->OnSkillButtonClick();
+  o.run(0.1);
+  selection.OnStartButtonClick();
+  o.run(2.0);
+  if (o.gm.gameStatus != enGameStatus::Game) return Fail(o, "the first round did not start");
+  return true;
+}
+
+bool OpenSkillInfo(ScreenOpening& o) {
+  if (!OpenFight(o)) return false;
+  if (!o.gm.gamePanel || o.gm.gamePanel->equipSkillItemGoList.empty())
+    return Fail(o, "the battle screen shows no owned skill");
+  o.gm.gamePanel->equipSkillItemGoList.front()->OnSkillButtonClick();
+  return true;
+}
+
+// The next level won: its last round complete, the rewards settled as the game settles them.
+bool OpenLevelWon(ScreenOpening& o) {
+  if (!OpenFight(o)) return false;
+  ZhanDouBaseDatas& battle = *o.gm.zhanDouBaseDatas;
+  battle.currentRoundId(battle.GetLevelRoundCount() - 1);
+  battle.killMonsterCountInRound(battle.GetRoundMonsterCount());
+  o.gm.DoGameOver(false);
+  if (!o.gm.gameOverPanel || !o.gm.gameOverPanel->IsShowing()) return Fail(o, "the result screen did not open");
+  return true;
+}
+
+bool OpenPause(ScreenOpening& o) {
+  if (!OpenFight(o)) return false;
+  o.gm.gamePanel->OnPauseButtonClick();
+  return true;
+}
+
+bool OpenQuitQuestion(ScreenOpening& o) {
+  if (!OpenFight(o)) return false;
+  o.gm.gamePanel->OnBackButtonClick();
+  if (!o.gm.selectPanel || !o.gm.selectPanel->IsShowing()) return Fail(o, "the question did not open");
+  return true;
+}
+
+bool OpenMain(ScreenOpening& o) {
+  if (!o.gm.mainPanel) return Fail(o, "the game has no main screen");
+  o.gm.mainPanel->ShowPanel();
+  return true;
+}
+
+bool OpenSettings(ScreenOpening& o) {
+  if (!OpenMain(o)) return false;
+  if (!o.gm.setPanel) return Fail(o, "the game has no settings screen");
+  o.gm.setPanel->ShowPanel(false);
+  return true;
+}
+
+bool OpenOldPlayerGift(ScreenOpening& o) {
+  if (!OpenSettings(o)) return false;
+  if (!o.gm.oldPlayerPanel) return Fail(o, "the game has no gift screen");
+  o.gm.oldPlayerPanel->ShowPanel();
+  return true;
+}
+
+// A lobby screen as its lobby button opens it: the lobby hides and the screen shows.
+bool OpenFromLobby(ScreenOpening& o, const std::function<void()>& opener, const char* what) {
+  if (!opener) return Fail(o, std::string("the game has no ") + what + " screen");
+  if (o.gm.mainPanel) o.gm.mainPanel->HidePanel();
+  opener();
+  return true;
+}
+
+bool OpenPet(ScreenOpening& o) { return OpenFromLobby(o, LobbyNavigation::openPet, "pet"); }
+bool OpenTalent(ScreenOpening& o) { return OpenFromLobby(o, LobbyNavigation::openTalent, "talent"); }
+bool OpenCodex(ScreenOpening& o) { return OpenFromLobby(o, LobbyNavigation::openCodex, "codex"); }
+bool OpenAchievements(ScreenOpening& o) {
+  return OpenFromLobby(o, LobbyNavigation::openAchievements, "achievement");
+}
+
+// The hunt start over the pet screen, as the pet screen's hunt button opens it once the pet
+// may hunt; shown directly, so a profile without a pet still sees how it is drawn.
+bool OpenPetHunt(ScreenOpening& o) {
+  if (!OpenPet(o)) return false;
+  if (!o.gm.startTanBaoPanel) return Fail(o, "the game has no hunt start screen");
+  o.gm.startTanBaoPanel->ShowPanel();
+  return true;
+}
+
+constexpr ScreenEntry kScreens[] = {
+    {"main", "", "the main screen the game opens on", OpenMain},
+    {"settings", "", "the settings screen over the main screen", OpenSettings},
+    {"old-player-gift", "", "the old player's weapon gift over the settings screen", OpenOldPlayerGift},
+    {"skill-select", "", "the next level's skill selection before its first round", OpenSelection},
+    {"hud", "", "the battle screen two seconds into the next level's first round", OpenFight},
+    {"skill-info", "", "the detail window of the battle's first owned skill", OpenSkillInfo},
+    {"pause", "", "the pause screen over a battle", OpenPause},
+    {"quit-question", "", "the message box asking whether to leave a battle", OpenQuitQuestion},
+    {"game-over-won", "", "the result screen of the next level, won", OpenLevelWon},
+    {"pet", "", "the pet screen (adoption while the profile has no pet)", OpenPet},
+    {"pet-hunt", "", "the treasure hunt's start screen over the pet screen", OpenPetHunt},
+    {"talent", "", "the talent screen", OpenTalent},
+    {"codex", "", "the codex of skill entries", OpenCodex},
+    {"achievements", "", "the achievement list", OpenAchievements},
+};
+
+}  // namespace
+
+std::span<const ScreenEntry> ScreenCatalogue() { return kScreens; }
+
+const ScreenEntry* FindScreen(const std::string& asked, std::string* argument) {
+  const std::size_t colon = asked.find(':');
+  const std::string name = asked.substr(0, colon);
+  const std::string arg = colon == std::string::npos ? std::string() : asked.substr(colon + 1);
+  for (const ScreenEntry& e : kScreens) {
+    if (name != e.name) continue;
+    const bool takesArgument = *e.argument != '\0';
+    if (takesArgument != (colon != std::string::npos) || (takesArgument && arg.empty())) return nullptr;
+    if (argument) *argument = arg;
+    return &e;
+  }
+  return nullptr;
+}
+
+std::string ScreenListText() {
+  std::string out;
+  for (const ScreenEntry& e : kScreens) {
+    std::string name = e.name;
+    if (*e.argument) name += std::string(":") + e.argument;
+    char line[256];
+    std::snprintf(line, sizeof line, "%-20s %s\n", name.c_str(), e.description);
+    out += line;
+  }
+  return out;
+}
+
+}  // namespace ringfall
