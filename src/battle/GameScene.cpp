@@ -20,6 +20,7 @@
 #include "screens/battle/SelectSkillPanel.h"
 #include "screens/lobby/PromptPanel.h"
 #include "screens/lobby/SelectPanel.h"
+#include "screens/lobby/BattleEntry.h"
 #include "screens/lobby/StartPanel.h"
 
 namespace battle {
@@ -45,10 +46,10 @@ class CanvasMatcher final : public engine::Component {
 // The start screen offers a match exactly when there is an opponent to play.
 void InstallStartMatchHook() {
   if (Opponent()) {
-    StartPanel::matchStage = Opponent()->matchStage;
-    StartPanel::startMatchHook = [] { StartMatchAgainstCurrentOpponent(); };
+    BattleEntry::matchStage = Opponent()->matchStage;
+    BattleEntry::startMatchHook = [] { StartMatchAgainstCurrentOpponent(); };
   } else {
-    StartPanel::startMatchHook = nullptr;
+    BattleEntry::startMatchHook = nullptr;
   }
   if (GameManager* gm = GameManager::gameManagerInsta; gm && gm->mainPanel) gm->mainPanel->RefreshMatchButton();
 }

@@ -48,6 +48,7 @@
 #include "screens/battle/GamePanel.h"
 #include "screens/battle/SelectSkillPanel.h"
 #include "screens/lobby/PromptPanel.h"
+#include "screens/lobby/BattleEntry.h"
 #include "screens/lobby/StartPanel.h"
 #include "support/TestEnv.h"
 
@@ -160,7 +161,7 @@ TEST_F(GameFlowWorld, CanvasMatchesHeightOnlyOnScreensWiderThanNineBySixteen) {
 }
 
 TEST_F(GameFlowWorld, LevelIsLostStandingStillInTheMonsters) {
-  ASSERT_TRUE(gm().mainPanel->StartLevel(0));
+  ASSERT_TRUE(BattleEntry::StartLevel(0));
   EXPECT_EQ(gm().gameStatus, enGameStatus::SelectSkill);
   EXPECT_TRUE(gm().selectSkillPanel->IsShowing());
   gm().playerController->steering = [] { return engine::Vec2{}; };
@@ -236,7 +237,7 @@ TEST_F(GameFlowWorld, ABattleEndsOnceAndPaysOnce) {
 }
 
 TEST_F(GameFlowWorld, PauseStopsEveryTimer) {
-  ASSERT_TRUE(gm().mainPanel->StartLevel(0));
+  ASSERT_TRUE(BattleEntry::StartLevel(0));
   gm().selectSkillPanel->HidePanel();
   gm().playerController->steering = [] { return engine::Vec2{}; };
   gm().DoRoundStart();

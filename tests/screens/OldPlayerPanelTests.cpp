@@ -17,6 +17,7 @@
 #include "engine/sdl/SdlText.h"
 #include "localization/Localization_Text.h"
 #include "platform/OldPlayerPanel.h"
+#include "screens/lobby/BattleEntry.h"
 #include "screens/lobby/StartPanel.h"
 #include "platform/SetPanel.h"
 #include "rules/Dialogs.h"
@@ -271,7 +272,7 @@ class OldPlayerGameSceneTest : public screenstest::ScreensWorld {
   ~OldPlayerGameSceneTest() override {
     SetPanel::oldPlayerGiftHook = nullptr;
     GameCore::refreshCoinTextHook = nullptr;
-    StartPanel::startMatchHook = nullptr;
+    BattleEntry::startMatchHook = nullptr;
     engine.scene().DestroyAll();
     engine.RemoveSystem(&sprites);
   }

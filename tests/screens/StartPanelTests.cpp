@@ -10,6 +10,7 @@
 #include "battle/ZhanDouDatas.h"
 #include "engine/sdl/SdlText.h"
 #include "rules/GameCore.h"
+#include "screens/lobby/BattleEntry.h"
 #include "screens/lobby/StartPanel.h"
 #include "GameScreensWorld.h"
 
@@ -21,12 +22,12 @@ using engine::ui::UIText;
 class StartPanelTest : public screenstest::GameScreensWorld {
  protected:
   StartPanelTest() {
-    StartPanel::startMatchHook = nullptr;
-    StartPanel::matchStage = 1;
+    BattleEntry::startMatchHook = nullptr;
+    BattleEntry::matchStage = 1;
     panel = StartPanel::Create(*ui, canvas);
     gm->mainPanel = panel;
   }
-  ~StartPanelTest() override { StartPanel::startMatchHook = nullptr; }
+  ~StartPanelTest() override { BattleEntry::startMatchHook = nullptr; }
 
   // The refill clock ticked just now, so the screen's refill adds nothing yet.
   static void SetProfile(int passGameLevel, int tiLi) {
@@ -103,7 +104,7 @@ TEST_F(StartPanelTest, StartingALevelPaysStaminaOrOpensTheOfferAndStartsNothing)
     Dialogs::ShownSelects().clear();
     SetProfile(c.levelId == 500 ? 499 : 2, c.tiLi);
     panel->ShowPanel();
-    EXPECT_EQ(panel->StartLevel(c.levelId), c.starts);
+    EXPECT_EQ(BattleEntry::StartLevel(c.levelId), c.starts);
     EXPECT_EQ(GameDatas::roleEnCryptData.playerTiLi(), c.tiLiAfter);
     EXPECT_EQ(panel->IsShowing(), !c.starts);
     ASSERT_EQ(gm->zhanDouBaseDatas != nullptr, c.starts);
@@ -122,7 +123,7 @@ TEST_F(StartPanelTest, TheStaminaOfferRefillsToFullForAWatchedVideo) {
   SetProfile(2, 1);
   panel->ShowPanel();
   InterfaceManager::SetVideoShower([](auto rewarded, auto, auto) { rewarded(); });
-  panel->StartLevel(2);
+  BattleEntry::StartLevel(2);
   ASSERT_FALSE(Dialogs::ShownSelects().empty());
   Dialogs::ShownSelects().back().onButton(1);
   EXPECT_EQ(GameDatas::roleEnCryptData.playerTiLi(), 20);
@@ -184,7 +185,7 @@ TEST_F(StartPanelTest, TheTrialIsLockedBeforeItsLevelAndRefusesARunWithoutHitPoi
     panel->ShowPanel();
     EXPECT_EQ(panel->trialButtonImage->texture,
               c.passGameLevel >= 1 ? "UI/button_primary_normal" : "UI/button_primary_disabled");
-    EXPECT_EQ(panel->StartTrial(), c.starts);
+    EXPECT_EQ(BattleEntry::StartTrial(), c.starts);
     EXPECT_EQ(gm->zhanDouBaseDatas != nullptr, c.starts);
     EXPECT_EQ(panel->IsShowing(), !c.starts);
     if (c.dialog.empty()) {
@@ -213,8 +214,8 @@ TEST_F(StartPanelTest, TheMatchShowsOnlyWhenOfferedAndEnterableWithoutAskingTheR
   int started = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    StartPanel::matchStage = 3;
-    StartPanel::startMatchHook = c.offered ? std::function<void()>([&] { ++started; }) : nullptr;
+    BattleEntry::matchStage = 3;
+    BattleEntry::startMatchHook = c.offered ? std::function<void()>([&] { ++started; }) : nullptr;
     GrantMatchKit(c.pieceStage);
     const std::size_t promptsBefore = Dialogs::ShownPrompts().size();
     Dialogs::ShownSelects().clear();
@@ -233,8 +234,8 @@ TEST_F(StartPanelTest, TheMatchShowsOnlyWhenOfferedAndEnterableWithoutAskingTheR
 
 TEST_F(StartPanelTest, MatchEnergyComesBackOnTheStartScreenAndWithItTheMatch) {
   ASSERT_TRUE(panel);
-  StartPanel::matchStage = 3;
-  StartPanel::startMatchHook = [] {};
+  BattleEntry::matchStage = 3;
+  BattleEntry::startMatchHook = [] {};
   GrantMatchKit(3);
   GameDatas::matchShengYuCiShu = 0;  // three matches played just now
   GameDatas::lastRecoveryMatchShengYuCiShuDateTime = GameDatas::GetDateTimeNow();
@@ -263,7 +264,7 @@ TEST_F(StartPanelTest, TheDamagedSaveNoticeNamesEachItemOnce) {
   GameDatas::damagedSaveItems = {{"ReadPlayerGold", "k1", "not a scrambled whole number"},
                                  {"ReadPlayerGold", "k1", "not a scrambled whole number"},
                                  {"ReadTrialZhanDouDatas", "k2", "unreadable JSON"}};
-  panel->ShowStartUpNotices();
+  BattleEntry::ShowStartUpNotices();
   ASSERT_EQ(Dialogs::ShownSelects().size(), 1u);
   const std::string& text = Dialogs::ShownSelects()[0].text;
   const auto gold = text.find("Gold");
@@ -271,7 +272,7 @@ TEST_F(StartPanelTest, TheDamagedSaveNoticeNamesEachItemOnce) {
   EXPECT_EQ(text.find("Gold", gold + 1), std::string::npos) << "named once: " << text;
   EXPECT_NE(text.find("Saved trial run"), std::string::npos) << text;
   EXPECT_TRUE(GameDatas::damagedSaveItems.empty());
-  panel->ShowStartUpNotices();
+  BattleEntry::ShowStartUpNotices();
   EXPECT_EQ(Dialogs::ShownSelects().size(), 1u) << "told once";
 }
 
@@ -284,8 +285,8 @@ TEST_F(StartPanelScreenshot, AProfileMidChapterInEnglishAndSimplifiedChinese) {
   ASSERT_TRUE(panel);
   SetProfile(126, 15);
   testenv::AdvanceSeconds(1250);
-  StartPanel::startMatchHook = [] {};
-  StartPanel::matchStage = 2;
+  BattleEntry::startMatchHook = [] {};
+  BattleEntry::matchStage = 2;
   GrantMatchKit(2);
   TrialZhanDouDatas today(4);  // a trial run of today to continue
   ASSERT_TRUE(GameDatas::SaveTrialZhanDouDatas(&today));

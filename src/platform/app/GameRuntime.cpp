@@ -48,7 +48,7 @@
 #include "screens/battle/SelectSkillPanel.h"
 #include "screens/lobby/PromptPanel.h"
 #include "screens/lobby/SelectPanel.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/BattleEntry.h"
 
 namespace ringfall {
 namespace {
@@ -516,11 +516,11 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options) {
     shown->last.clear();
     bool started = false;
     if (options.mode == "level")
-      started = gm.mainPanel->StartLevel(options.level - 1);
+      started = BattleEntry::StartLevel(options.level - 1);
     else if (options.mode == "trial")
-      started = gm.mainPanel->StartTrial();
+      started = BattleEntry::StartTrial();
     else
-      started = gm.mainPanel->StartMatch();
+      started = BattleEntry::StartMatch();
     if (!started || !gm.zhanDouBaseDatas) {
       const std::string why = shown->last.empty() ? std::string("the battle did not start") : PlainText(shown->last);
       *clockOf = nullptr;
@@ -761,7 +761,7 @@ int RunWindow(const WindowOptions& options) {
       else
         engine::LogWarning("no match from the start screen: " + reference.message);
       gm.DoStartUp();
-      if (options.level > 0) gm.mainPanel->StartLevel(options.level - 1);
+      if (options.level > 0) BattleEntry::StartLevel(options.level - 1);
       engine::RunOptions run;
       run.clearColor.reset();  // the arena camera clears
       run.onQuit = [&gm] { gm.DoQuitGame(); };

@@ -19,6 +19,7 @@
 #include "platform/SetPanel.h"
 #include "rules/Dialogs.h"
 #include "rules/GameCore.h"
+#include "screens/lobby/BattleEntry.h"
 
 namespace {
 
@@ -42,63 +43,6 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 }
 
 bool IsChinese() { return Localization_Text::CurrentLanguage() != Localization_Text::Language::English; }
-
-// [SECTION] The damaged-save notice
-// Its words are the start screen's own: the table has no text for it.
-
-struct Words {
-  const char* zhHans;
-  const char* zhHant;
-  const char* en;
-};
-
-std::string InLanguage(const Words& w) {
-  switch (Localization_Text::CurrentLanguage()) {
-    case Localization_Text::Language::SimplifiedChinese: return w.zhHans;
-    case Localization_Text::Language::TraditionalChinese: return w.zhHant;
-    default: return w.en;
-  }
-}
-
-const Words kDamagedSaveTitle{"以下存档数据无法读取，已恢复为初始值：", "以下存檔資料無法讀取，已恢復為初始值：",
-                              "Some saved data could not be read and was reset:"};
-
-// What the player knows each saved item as, by the read that found it damaged.
-const std::map<std::string, Words>& SaveItemNames() {
-  static const std::map<std::string, Words> names = {
-      {"ReadPlayerDataVersion", {"存档版本", "存檔版本", "Save version"}},
-      {"ReadPlayerCountry", {"国家", "國家", "Country"}},
-      {"ReadNickName", {"昵称", "暱稱", "Nickname"}},
-      {"ReadPlayerEquipments", {"装备", "裝備", "Equipment"}},
-      {"ReadEquipmentSoul", {"武魂", "武魂", "Equipment soul"}},
-      {"ReadRolePatData", {"宠物", "寵物", "Pet"}},
-      {"ReadPassGameLevel", {"通关进度", "通關進度", "Passed levels"}},
-      {"ReadPlayerGold", {"金币", "金幣", "Gold"}},
-      {"ReadPlayerTalentLevel", {"天赋等级", "天賦等級", "Talent level"}},
-      {"ReadAchievStatus", {"成就", "成就", "Achievements"}},
-      {"ReadFreeRecastCount", {"免费重铸次数", "免費重鑄次數", "Free recasts"}},
-      {"ReadLastAdAddFreeRecastDateTime", {"免费重铸计时", "免費重鑄計時", "Free recast timer"}},
-      {"ReadPlayerTiLi", {"体力", "體力", "Stamina"}},
-      {"ReadLastRecoveryTiLiDateTime", {"体力恢复计时", "體力恢復計時", "Stamina refill timer"}},
-      {"ReadMatchShengYuCiShu", {"比赛次数", "比賽次數", "Match entries"}},
-      {"ReadLastRecoveryMatchShengYuCiShuDateTime", {"比赛次数恢复计时", "比賽次數恢復計時", "Match entry timer"}},
-      {"ReadTuJianDatas", {"图鉴", "圖鑑", "Codex"}},
-      {"ReadYiLingQuLiBaoIdList", {"已领取的礼包", "已領取的禮包", "Claimed gifts"}},
-      {"ReadYiQianDaoDate", {"每日签到", "每日簽到", "Daily sign-in"}},
-      {"ReadPlayerGemsData", {"宝石", "寶石", "Gems"}},
-      {"ReadTrialMaxRound", {"试炼最高波次", "試煉最高波次", "Best trial round"}},
-      {"ReadCurrentZhiDao", {"新手引导进度", "新手引導進度", "Tutorial progress"}},
-      {"ReadSettingData", {"游戏设置", "遊戲設定", "Settings"}},
-      {"ReadTrialZhanDouDatas", {"试炼存档", "試煉存檔", "Saved trial run"}},
-  };
-  return names;
-}
-
-std::string SaveItemName(const std::string& item) {
-  const auto& names = SaveItemNames();
-  if (const auto it = names.find(item); it != names.end()) return InLanguage(it->second);
-  return item.rfind("Read", 0) == 0 ? item.substr(4) : item;
-}
 
 // Today's saved trial run, if any: the trial button then continues it.
 std::unique_ptr<TrialZhanDouDatas> TodaysTrial() {
@@ -267,72 +211,21 @@ void StartPanel::RefreshTrialButton() {
   }
 }
 
-bool StartPanel::CanStartMatch(int stage) {
-  if (GameDatas::matchShengYuCiShu <= 0 || GameDatas::nickName.empty()) return false;
-  int worn = 0;
-  int lowestStage = INT_MAX;
-  for (const EquipmentPtr& e : GameDatas::playerEquipmentList) {
-    if (!e || !e->isEquip) continue;
-    ++worn;
-    lowestStage = std::min(lowestStage, e->equipmentStage);
-  }
-  return worn >= 4 && lowestStage >= stage;
-}
-
-void StartPanel::RefreshMatchButton() { matchButtonGo->SetActive(startMatchHook && CanStartMatch(matchStage)); }
-
-bool StartPanel::StartLevel(int levelId) {
-  // The list offers only the game's levels; an id past them must not take stamina for a
-  // level that cannot be built.
-  if (levelId < 0 || levelId >= GameDatas::GameLevelCount) return false;
-  if (!GameCore::DoStartGameLevel(levelId)) {
-    RefreshTiLi();
-    return false;
-  }
-  HidePanel();
-  if (GameManager* gm = GameManager::gameManagerInsta) gm->DoStartGameLevel(levelId);
-  return true;
-}
-
-bool StartPanel::StartTrial() {
-  if (!TrialUnlocked()) {
-    Dialogs::ShowSelect({Localization_Text::UnlockTrialText(), {Localization_Text::QueDingButtonText()}, nullptr, false});
-    return false;
-  }
-  GameManager* gm = GameManager::gameManagerInsta;
-  if (!gm) return false;
-  HidePanel();
-  if (gm->DoStartTrial()) return true;
-  // The continued run would start without hit points: nothing started, back to this screen.
-  Dialogs::ShowSelect({Localization_Text::ShengMingXiaoYuLingText(), {Localization_Text::QueDingButtonText()}, nullptr, false});
-  ShowPanel();
-  return false;
-}
-
-bool StartPanel::StartMatch() {
-  if (!startMatchHook) return false;
-  // The rule shows its own refusal when the profile changed since the button was shown.
-  if (!GameCore::DoStartMatch(matchStage, true)) {
-    RefreshMatchButton();
-    return false;
-  }
-  startMatchHook();
-  return !IsShowing();
-}
+void StartPanel::RefreshMatchButton() { matchButtonGo->SetActive(BattleEntry::startMatchHook && BattleEntry::CanStartMatch(BattleEntry::matchStage)); }
 
 void StartPanel::OnGameLevelButtonClick(int levelId) {
   PlaySound(enSoundType::ButtonSound);
-  StartLevel(levelId);
+  if (!BattleEntry::StartLevel(levelId)) RefreshTiLi();
 }
 
 void StartPanel::OnTrialButtonClick() {
   PlaySound(enSoundType::ButtonSound);
-  StartTrial();
+  BattleEntry::StartTrial();
 }
 
 void StartPanel::OnMatchButtonClick() {
   PlaySound(enSoundType::ButtonSound);
-  StartMatch();
+  if (!BattleEntry::StartMatch()) RefreshMatchButton();
 }
 
 void StartPanel::OnSetButtonClick() {
@@ -377,20 +270,4 @@ void StartPanel::DoShowAdToAddTiLi() {
       },
       [] { Dialogs::ShowPrompt(Localization_Text::WeiWanZhengGuanKanAdText(), true); },
       [] { Dialogs::ShowSelect({Localization_Text::HaveNotAdText(), {Localization_Text::QueDingButtonText()}, nullptr, false}); });
-}
-
-void StartPanel::ShowStartUpNotices() {
-  auto& damaged = GameDatas::damagedSaveItems;
-  if (damaged.empty()) return;
-  std::string text = InLanguage(kDamagedSaveTitle);
-  std::vector<std::string> shown;
-  for (const DamagedSaveItem& d : damaged) {
-    std::string name = SaveItemName(d.item);
-    if (std::find(shown.begin(), shown.end(), name) != shown.end()) continue;
-    shown.push_back(name);
-    text += std::string(CommonDefine::LineString) + "\u00B7 " + name;
-  }
-  // Told once: the next start-up has nothing to tell unless something else breaks.
-  damaged.clear();
-  Dialogs::ShowSelect({text, {Localization_Text::QueDingButtonText()}, nullptr, false});
 }

@@ -46,13 +46,6 @@ class StartPanel : public engine::Component {
   void RefreshTrialButton();
   void RefreshMatchButton();
 
-  // The start of each kind of battle, through the same rules as the buttons (stamina paid,
-  // locks respected); false after showing the refusal.
-  bool StartLevel(int levelId);
-  bool StartTrial();
-  // Checks the entry through the rules (which show a refusal) and calls startMatchHook; true
-  // when the match started.
-  bool StartMatch();
   void OnGameLevelButtonClick(int levelId);
   void OnTrialButtonClick();
   void OnMatchButtonClick();
@@ -63,21 +56,9 @@ class StartPanel : public engine::Component {
   void ShowAddTiLiOffer();
   void DoShowAdToAddTiLi();
 
-  // The one-time notices at start-up: the save values that were damaged and reset.
-  void ShowStartUpNotices();
-
-  // Whether the match entry conditions hold, checked without showing refusals or paying.
-  static bool CanStartMatch(int stage);
-
   void OnDisable() override;
   void OnDestroy() override;
 
-  // Pays the match energy and starts the match against the opponent the game offers,
-  // hiding this screen when the match starts; empty: no match button.
-  static inline std::function<void()> startMatchHook;
-  // That opponent's match stage, set with the hook: the button shows only when the profile
-  // may enter it.
-  static inline int matchStage = 1;
 
  private:
   engine::Task RecoveryTiLiIe();
