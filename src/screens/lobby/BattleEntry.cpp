@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,61 +15,13 @@
 
 namespace {
 
-// [SECTION] The damaged-save notice
-// Its words are the start screen's own: the table has no text for it.
-
-struct Words {
-  const char* zhHans;
-  const char* zhHant;
-  const char* en;
-};
-
-std::string InLanguage(const Words& w) {
-  switch (Localization_Text::CurrentLanguage()) {
-    case Localization_Text::Language::SimplifiedChinese: return w.zhHans;
-    case Localization_Text::Language::TraditionalChinese: return w.zhHant;
-    default: return w.en;
-  }
-}
-
-const Words kDamagedSaveTitle{"以下存档数据无法读取，已恢复为初始值：", "以下存檔資料無法讀取，已恢復為初始值：",
-                              "Some saved data could not be read and was reset:"};
-
-// What the player knows each saved item as, by the read that found it damaged.
-const std::map<std::string, Words>& SaveItemNames() {
-  static const std::map<std::string, Words> names = {
-      {"ReadPlayerDataVersion", {"存档版本", "存檔版本", "Save version"}},
-      {"ReadPlayerCountry", {"国家", "國家", "Country"}},
-      {"ReadNickName", {"昵称", "暱稱", "Nickname"}},
-      {"ReadPlayerEquipments", {"装备", "裝備", "Equipment"}},
-      {"ReadEquipmentSoul", {"武魂", "武魂", "Equipment soul"}},
-      {"ReadRolePatData", {"宠物", "寵物", "Pet"}},
-      {"ReadPassGameLevel", {"通关进度", "通關進度", "Passed levels"}},
-      {"ReadPlayerGold", {"金币", "金幣", "Gold"}},
-      {"ReadPlayerTalentLevel", {"天赋等级", "天賦等級", "Talent level"}},
-      {"ReadAchievStatus", {"成就", "成就", "Achievements"}},
-      {"ReadFreeRecastCount", {"免费重铸次数", "免費重鑄次數", "Free recasts"}},
-      {"ReadLastAdAddFreeRecastDateTime", {"免费重铸计时", "免費重鑄計時", "Free recast timer"}},
-      {"ReadPlayerTiLi", {"体力", "體力", "Stamina"}},
-      {"ReadLastRecoveryTiLiDateTime", {"体力恢复计时", "體力恢復計時", "Stamina refill timer"}},
-      {"ReadMatchShengYuCiShu", {"比赛次数", "比賽次數", "Match entries"}},
-      {"ReadLastRecoveryMatchShengYuCiShuDateTime", {"比赛次数恢复计时", "比賽次數恢復計時", "Match entry timer"}},
-      {"ReadTuJianDatas", {"图鉴", "圖鑑", "Codex"}},
-      {"ReadYiLingQuLiBaoIdList", {"已领取的礼包", "已領取的禮包", "Claimed gifts"}},
-      {"ReadYiQianDaoDate", {"每日签到", "每日簽到", "Daily sign-in"}},
-      {"ReadPlayerGemsData", {"宝石", "寶石", "Gems"}},
-      {"ReadTrialMaxRound", {"试炼最高波次", "試煉最高波次", "Best trial round"}},
-      {"ReadCurrentZhiDao", {"新手引导进度", "新手引導進度", "Tutorial progress"}},
-      {"ReadSettingData", {"游戏设置", "遊戲設定", "Settings"}},
-      {"ReadTrialZhanDouDatas", {"试炼存档", "試煉存檔", "Saved trial run"}},
-  };
-  return names;
-}
-
+// What the player knows a saved item as, by the read that found it damaged ("ReadPlayerGold"
+// reads as the text SaveItemPlayerGoldText); an item the table does not name shows its own name.
 std::string SaveItemName(const std::string& item) {
-  const auto& names = SaveItemNames();
-  if (const auto it = names.find(item); it != names.end()) return InLanguage(it->second);
-  return item.rfind("Read", 0) == 0 ? item.substr(4) : item;
+  const std::string name = item.rfind("Read", 0) == 0 ? item.substr(4) : item;
+  std::string text;
+  if (Localization_Text::ByKey("SaveItem" + name + "Text", text)) return text;
+  return name;
 }
 
 bool TrialUnlocked() { return GameDatas::roleEnCryptData.passGameLevel() >= GameDatas::UnlockTrialGameLevel; }
@@ -137,7 +88,7 @@ bool BattleEntry::CanStartMatch(int stage) {
 void BattleEntry::ShowStartUpNotices() {
   auto& damaged = GameDatas::damagedSaveItems;
   if (damaged.empty()) return;
-  std::string text = InLanguage(kDamagedSaveTitle);
+  std::string text = Localization_Text::DamagedSaveTitleText();
   std::vector<std::string> shown;
   for (const DamagedSaveItem& d : damaged) {
     std::string name = SaveItemName(d.item);
