@@ -37,7 +37,9 @@ class SelectSkillPanel;
 class SetPanel;
 class SkillInfoPanel;
 class SoundController;
-class StartPanel;
+class MainPanel;
+class StartLevelPanel;
+class TrialPanel;
 
 // NULL_ is the no-battle status ("NULL" is a macro in C++).
 enum class enGameStatus : unsigned char { NULL_ = 0, Game = 1, SelectSkill = 2 };
@@ -72,7 +74,10 @@ class GameManager : public engine::Component {
   SkillInfoPanel* skillInfoPanel = nullptr;
   SetPanel* setPanel = nullptr;
   OldPlayerPanel* oldPlayerPanel = nullptr;  // the settings screen's weapon gift
-  StartPanel* mainPanel = nullptr;  // the start screen until the lobby exists
+  // [SECTION] The lobby and its start screens
+  MainPanel* mainPanel = nullptr;
+  StartLevelPanel* startLevelPanel = nullptr;
+  TrialPanel* trialPanel = nullptr;
   PromptPanel* promptPanel = nullptr;
   SelectPanel* selectPanel = nullptr;
   EasingCurve animationCurve;  // screen pop-ups and number animations

@@ -8,7 +8,7 @@
 #include "bot/BattleBot.h"
 #include "screens/battle/GameOverPanel.h"
 #include "screens/lobby/BattleEntry.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/MainPanel.h"
 
 namespace {
 

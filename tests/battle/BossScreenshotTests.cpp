@@ -15,7 +15,7 @@
 #include "core/GameRandom.h"
 #include "screens/battle/SelectSkillPanel.h"
 #include "screens/lobby/BattleEntry.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/MainPanel.h"
 
 namespace {
 

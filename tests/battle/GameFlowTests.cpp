@@ -49,7 +49,7 @@
 #include "screens/battle/SelectSkillPanel.h"
 #include "screens/lobby/PromptPanel.h"
 #include "screens/lobby/BattleEntry.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/MainPanel.h"
 #include "support/TestEnv.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "localization/Localization_Text.h"
 #include "rules/Dialogs.h"
 #include "rules/GameCore.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/MainPanel.h"
 
 namespace {
 
