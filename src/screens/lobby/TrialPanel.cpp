@@ -59,7 +59,7 @@ TrialPanel* TrialPanel::Create(engine::ui::UISystem& ui, engine::Handle canvasPa
   p.resetTimeText = Find<UIText>(*root, "Window/ResetTimeText");
   p.resetShuoMingText = Find<UIText>(*root, "Window/ResetShuoMingText");
   p.startButtonText = Find<UIText>(*root, "Window/StartButton/Text");
-  p.currentRoundText = Find<UIText>(*root, "Window/StartButton/CurrentRoundText");
+  p.currentRoundText = Find<UIText>(*root, "Window/CurrentRoundText");
   p.xiaoHongDianGo = Find(*root, "Window/StartButton/XiaoHongDian");
   BindActions(*root, {{"OnStartButtonClick", [q = &p](int) { q->OnStartButtonClick(); }},
                       {"OnCloseButtonClick", [q = &p](int) { q->OnCloseButtonClick(); }}});
