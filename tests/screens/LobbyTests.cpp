@@ -147,6 +147,45 @@ TEST_F(LobbyTest, ThePathOpensOnTheCurrentLevelAndNeverScrollsPastItsEnd) {
   }
 }
 
+TEST_F(LobbyTest, FinishingAChapterOpensTheNextOnceThenTheChoiceStays) {
+  ASSERT_TRUE(lobby);
+  SetProfile(98, 20);
+  lobby->ShowPanel();
+  EXPECT_EQ(lobby->currentChapterId, 0);
+  lobby->HidePanel();
+  SetProfile(99, 20);  // the hundredth level won
+  lobby->ShowPanel();
+  EXPECT_EQ(lobby->currentChapterId, 1);
+  EXPECT_TRUE(Entry(0).currentLevelImageGo->activeSelf());
+  lobby->DoChapterClick(0);
+  lobby->HidePanel();
+  lobby->ShowPanel();
+  EXPECT_EQ(lobby->currentChapterId, 0) << "a chapter chosen by the player stays";
+}
+
+TEST_F(LobbyTest, ThePadsShoulderButtonsTurnTheOpenChapters) {
+  ASSERT_TRUE(lobby);
+  SetProfile(150, 20);
+  lobby->ShowPanel();
+  Frames(1);
+  auto shoulder = [&](engine::PadButton b) {
+    FrameWith([&](engine::Input& in) { in.OnPad(b, true); });
+    FrameWith([&](engine::Input& in) { in.OnPad(b, false); });
+  };
+  EXPECT_EQ(lobby->currentChapterId, 1);
+  shoulder(engine::PadButton::RightShoulder);
+  EXPECT_EQ(lobby->currentChapterId, 1) << "chapter 3 is still locked";
+  shoulder(engine::PadButton::LeftShoulder);
+  EXPECT_EQ(lobby->currentChapterId, 0);
+  EXPECT_EQ(Entry(0).levelId, 0);
+  shoulder(engine::PadButton::LeftShoulder);
+  EXPECT_EQ(lobby->currentChapterId, 0);
+  // Not while a window is open over the lobby.
+  start->ShowPanel(3);
+  shoulder(engine::PadButton::RightShoulder);
+  EXPECT_EQ(lobby->currentChapterId, 0);
+}
+
 TEST_F(LobbyTest, TheScrollRuleStaysInsideTheContent) {
   const float viewport = 1200;
   for (int p : {-1, 0, 1, 2, 50, 98, 99, 150, 199, 499, 598}) {

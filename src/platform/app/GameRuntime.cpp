@@ -49,6 +49,7 @@
 #include "screens/lobby/PromptPanel.h"
 #include "screens/lobby/SelectPanel.h"
 #include "screens/lobby/BattleEntry.h"
+#include "screens/lobby/LobbyNavigation.h"
 
 namespace ringfall {
 namespace {
@@ -122,6 +123,8 @@ void ClearSeams() {
   GameManager::uploadMatchRecordHook = nullptr;
   GameCore::refreshCoinTextHook = nullptr;
   battle::SetCurrentOpponent(nullptr);
+  BattleEntry::Reset();
+  LobbyNavigation::Reset();
 }
 
 // [SECTION] Opponent records

@@ -9,6 +9,7 @@
 #include "core/CommonDefine.h"
 #include "core/GameDatas.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
 #include "localization/Localization_Text.h"
@@ -197,7 +198,12 @@ void MainPanel::ShowPanel() {
   matchButtonText->text = Localization_Text::MatchButtonText();
   achievButtonText->text = Localization_Text::AchievButtonText();
   trialButtonText->text = Localization_Text::TrialButtonText();
-  if (currentChapterId < 0) currentChapterId = GameCore::GetUnlockChapterId();
+  // The first showing opens on the newest chapter, and so does the first showing after a
+  // chapter is finished: otherwise the player who just passed its last level would come back
+  // to a chapter with nothing left to play. Otherwise the chapter last chosen stays.
+  const int unlocked = GameCore::GetUnlockChapterId();
+  if (currentChapterId < 0 || unlocked != shownUnlockChapterId_) currentChapterId = unlocked;
+  shownUnlockChapterId_ = unlocked;
   RefreshChapterButtons();
   RefreshGameLevel();
   RefreshTiLi();
@@ -258,6 +264,14 @@ void MainPanel::StepChapter(int step) {
   const int next = currentChapterId + step;
   if (next < 0 || next > GameCore::GetUnlockChapterId()) return;
   DoChapterClick(next);
+}
+
+void MainPanel::Update() {
+  // The pad's shoulder buttons turn the chapters while nothing is open over the lobby.
+  if (!ui_ || !ui_->input() || ui_->TopmostModalPanel() != gameObject().GetComponent<engine::ui::UIPanel>()) return;
+  const engine::Input& in = *ui_->input();
+  if (in.PadPressed(engine::PadButton::LeftShoulder)) StepChapter(-1);
+  if (in.PadPressed(engine::PadButton::RightShoulder)) StepChapter(1);
 }
 
 float MainPanel::GameLevelScrollFor(int passGameLevel, int chapter, float viewportHeight) {

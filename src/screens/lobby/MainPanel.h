@@ -133,6 +133,7 @@ class MainPanel : public engine::Component {
   // `chapter` into view, kept inside the content for a viewport `viewportHeight` tall.
   static float GameLevelScrollFor(int passGameLevel, int chapter, float viewportHeight);
 
+  void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
 
@@ -141,4 +142,5 @@ class MainPanel : public engine::Component {
   void ClearGameLevel();
   engine::ui::UISystem* ui_ = nullptr;
   engine::TaskId recoveryTask_;
+  int shownUnlockChapterId_ = -1;  // the newest chapter when the lobby last showed
 };
