@@ -136,7 +136,12 @@ TEST_F(LobbyTest, ThePathOpensOnTheCurrentLevelAndNeverScrollsPastItsEnd) {
       const engine::RectF view = ViewportRect(), entry = EntryRect(current);
       EXPECT_GE(entry.y, view.y - 0.5f);
       EXPECT_LE(entry.y + entry.h, view.y + view.h + 0.5f);
-      EXPECT_EQ(Entry(current).levelId, chapter * 100 + current);
+      // Entries kept across a chapter change show their new level's state.
+      const int id = chapter * 100 + current;
+      EXPECT_EQ(Entry(current).levelId, id);
+      EXPECT_EQ(Entry(current).currentLevelImageGo->activeSelf(), id == c.passGameLevel + 1);
+      EXPECT_EQ(Entry(current).passLevelImageGo->activeSelf(), id <= c.passGameLevel);
+      EXPECT_EQ(Entry(current).levelText->text, PreGameLevelItem::LevelText(id));
     }
     // A later showing keeps the chapter last chosen.
     lobby->DoChapterClick(0);

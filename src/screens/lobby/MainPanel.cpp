@@ -285,34 +285,44 @@ float MainPanel::GameLevelScrollFor(int passGameLevel, int chapter, float viewpo
 
 void MainPanel::RefreshGameLevel() {
   using namespace engine::ui;
-  ClearGameLevel();
   if (!ui_) return;
   const int perChapter = GameDatas::GameLevelCountPerChapter;
   const int first = currentChapterId * perChapter;
-  for (int i = 0; i < perChapter; ++i) {
-    const auto built = ui_->BuildTemplate(kLayout, "PreGameLevelItem", gameLevelContent);
-    engine::GameObject* o = scene().Get(built.root);
-    if (!built || !o) {
-      std::fprintf(stderr, "MainPanel: %s\n", built.error.c_str());
-      return;
+  // A chapter change keeps the entries the path already has and gives them the new levels:
+  // building a hundred entries from the layout again is most of what a change would cost.
+  if (static_cast<int>(gameLevelItemList.size()) != perChapter) {
+    ClearGameLevel();
+    for (int i = 0; i < perChapter; ++i) {
+      const auto built = ui_->BuildTemplate(kLayout, "PreGameLevelItem", gameLevelContent);
+      engine::GameObject* o = scene().Get(built.root);
+      if (!built || !o) {
+        std::fprintf(stderr, "MainPanel: %s\n", built.error.c_str());
+        ClearGameLevel();
+        return;
+      }
+      if (auto* rt = RectOf(*o))
+        rt->anchoredPosition = {i % 2 == 0 ? kLevelSideX : -kLevelSideX, kLevelSpacing * static_cast<float>(i)};
+      auto& item = o->AddComponent<PreGameLevelItem>();
+      item.lockLevelImageGo = Find(*o, "LockLevelImage");
+      item.currentLevelImageGo = Find(*o, "CurrentLevelImage");
+      item.passLevelImageGo = Find(*o, "PassLevelImage");
+      item.levelText = Find<UIText>(*o, "LevelText");
+      item.diaoLuoText = Find<UIText>(*o, "DiaoLuoText");
+      item.leftXianGo = Find(*o, "LeftXian");
+      item.rightXianGo = Find(*o, "RightXian");
+      item.costTiLiTitleText = Find<UIText>(*o, "Cost/CostTiLiTitleText");
+      item.costTiLiValueText = Find<UIText>(*o, "Cost/CostTiLiValueText");
+      BindActions(*o, {{"OnGameLevelButtonClick", [q = &item](int) { q->OnGameLevelButtonClick(); }}});
+      gameLevelItemList.push_back(o->handle());
     }
+  }
+  for (int i = 0; i < perChapter; ++i) {
+    engine::GameObject* o = scene().Get(gameLevelItemList[i]);
+    auto* item = o ? o->GetComponent<PreGameLevelItem>() : nullptr;
+    if (!item) continue;
     const int levelId = first + i;
     o->SetName(std::to_string(levelId));
-    if (auto* rt = RectOf(*o))
-      rt->anchoredPosition = {i % 2 == 0 ? kLevelSideX : -kLevelSideX, kLevelSpacing * static_cast<float>(i)};
-    auto& item = o->AddComponent<PreGameLevelItem>();
-    item.lockLevelImageGo = Find(*o, "LockLevelImage");
-    item.currentLevelImageGo = Find(*o, "CurrentLevelImage");
-    item.passLevelImageGo = Find(*o, "PassLevelImage");
-    item.levelText = Find<UIText>(*o, "LevelText");
-    item.diaoLuoText = Find<UIText>(*o, "DiaoLuoText");
-    item.leftXianGo = Find(*o, "LeftXian");
-    item.rightXianGo = Find(*o, "RightXian");
-    item.costTiLiTitleText = Find<UIText>(*o, "Cost/CostTiLiTitleText");
-    item.costTiLiValueText = Find<UIText>(*o, "Cost/CostTiLiValueText");
-    BindActions(*o, {{"OnGameLevelButtonClick", [q = &item](int) { q->OnGameLevelButtonClick(); }}});
-    item.SetData(levelId);
-    gameLevelItemList.push_back(o->handle());
+    item->SetData(levelId);
   }
   engine::GameObject* content = scene().Get(gameLevelContent);
   if (auto* rt = content ? RectOf(*content) : nullptr) rt->sizeDelta.y = kContentHeight;
