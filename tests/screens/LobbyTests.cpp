@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/ZhanDouDatas.h"
+#include "engine/store/PrefsStore.h"
 #include "engine/sdl/SdlText.h"
 #include "rules/GameCore.h"
 #include "screens/lobby/BattleEntry.h"
@@ -31,6 +32,30 @@ std::string Replace(std::string text, const std::string& from, const std::string
     text.replace(at, from.size(), to);
   return text;
 }
+
+// A store in memory whose writes can be made to fail, as a full disk does.
+class RefusingStore final : public engine::PrefsStore {
+ public:
+  bool refuse = false;
+  bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
+  std::optional<engine::PrefValue> Get(std::string_view key) const override { return inner_->Get(key); }
+  bool SetString(std::string_view key, std::string_view value) override { return !refuse && inner_->SetString(key, value); }
+  bool SetInt(std::string_view key, std::int64_t value) override { return !refuse && inner_->SetInt(key, value); }
+  bool DeleteKey(std::string_view key) override { return !refuse && inner_->DeleteKey(key); }
+  bool Begin() override { return inner_->Begin(); }
+  bool Commit() override { return !refuse && inner_->Commit(); }
+  void Rollback() override { inner_->Rollback(); }
+  bool InTransaction() const override { return inner_->InTransaction(); }
+  bool KeepAside(std::string_view key, std::string_view raw, std::string_view reason) override {
+    return inner_->KeepAside(key, raw, reason);
+  }
+  std::vector<engine::SetAsideItem> SetAsideItems() const override { return inner_->SetAsideItems(); }
+  std::vector<std::string> Keys() const override { return inner_->Keys(); }
+  std::string LastError() const override { return refuse ? "refused" : inner_->LastError(); }
+
+ private:
+  std::unique_ptr<engine::PrefsStore> inner_ = engine::MakeMemoryPrefsStore();
+};
 
 class LobbyTest : public screenstest::GameScreensWorld {
  protected:
@@ -290,6 +315,25 @@ TEST_F(LobbyTest, TheRefillByVideoFillsToTwentyOnlyWhenWatched) {
     }
     lobby->HidePanel();
   }
+  // A refill whose save is refused keeps the old stamina and shows no success.
+  auto store = std::make_shared<RefusingStore>();
+  GameDatas::AttachStore(store);
+  SetProfile(3, 5);
+  lobby->ShowPanel();
+  int watched = 0;
+  InterfaceManager::SetVideoShower([&](auto rewarded, auto, auto) {
+    ++watched;
+    rewarded();
+  });
+  const std::size_t prompts = Dialogs::ShownPrompts().size();
+  store->refuse = true;
+  lobby->DoShowAdToAddTiLi();
+  EXPECT_EQ(watched, 1);
+  EXPECT_EQ(GameDatas::roleEnCryptData.playerTiLi(), 5);
+  EXPECT_EQ(lobby->tiLiValueText->text, "5/20");
+  EXPECT_EQ(Dialogs::ShownPrompts().size(), prompts) << "no success shown";
+  store->refuse = false;
+  lobby->HidePanel();
   // At full stamina the offer refuses without asking.
   SetProfile(3, 20);
   Dialogs::ShownSelects().clear();
