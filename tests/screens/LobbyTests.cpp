@@ -716,6 +716,8 @@ class LobbyScreenshot : public LobbyTest {
         testenv::LoadShippedTables();
         testenv::MakeAdvancedProfile();
       } else {
+        testenv::LoadShippedTables();
+        GameDatas::ReadPlayerDatas();  // what a first start-up reads from an empty store
         SetProfile(-1, 20);
       }
       for (const auto& [language, suffix] : {std::pair{screenstest::kLanguageEnglish, "en"},
