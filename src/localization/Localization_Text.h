@@ -456,7 +456,6 @@ class Localization_Text {
   static std::string SponsorClaimButtonText();
   static std::string ComingSoonText();
   static std::string PatButtonText();
-  static std::string SetButtonText();
   // textgen:keys-end
 
  private:

@@ -13,6 +13,7 @@
 #include "battle/ZhanDouDatas.h"
 #include "engine/store/PrefsStore.h"
 #include "engine/sdl/SdlText.h"
+#include "platform/OldPlayerPanel.h"
 #include "rules/GameCore.h"
 #include "screens/lobby/BattleEntry.h"
 #include "screens/lobby/LobbyNavigation.h"
@@ -379,6 +380,10 @@ TEST_F(LobbyTest, TheEquipmentDotNamesItsFirstReason) {
     if (c.gems) GameDatas::playerGems[1] = c.gems;
     EXPECT_EQ(MainPanel::EquipmentXiaoHongDianReason(), c.reason);
     lobby->ShowPanel();
+    // The gift screen's call reaches the dot while the lobby shows.
+    lobby->equipmentXiaoHongDianGo->SetActive(c.reason.empty());
+    ASSERT_TRUE(OldPlayerPanel::refreshEquipmentXiaoHongDianHook);
+    OldPlayerPanel::refreshEquipmentXiaoHongDianHook();
     EXPECT_EQ(lobby->equipmentXiaoHongDianGo->activeSelf(), !c.reason.empty());
     if (!c.reason.empty()) {
       EXPECT_EQ(lobby->equipmentXiaoHongDianGo->name(), c.reason);
