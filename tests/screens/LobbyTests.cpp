@@ -479,6 +479,34 @@ TEST_F(LobbyTest, EachButtonOpensItsScreenOrSaysItIsComing) {
   EXPECT_TRUE(lobby->IsShowing());
 }
 
+// Every press answers with the button sound, refused or not; closing a level's start screen
+// is the one quiet press.
+TEST_F(LobbyTest, PressesPlayTheButtonSoundExceptTheStartScreensClose) {
+  ASSERT_TRUE(lobby && start && trial);
+  SetProfile(0, 20);
+  lobby->ShowPanel();
+  const struct {
+    const char* name;
+    std::function<void()> press;
+    int sounds;
+  } cases[] = {
+      {"a locked level", [&] { Entry(5).OnGameLevelButtonClick(); }, 1},
+      {"a locked chapter", [&] { Tab(1).OnChapterClick(); }, 1},
+      {"the refill", [&] { lobby->OnAddTiLiButtonClick(); }, 1},
+      {"a screen still to come", [&] { lobby->OnEquipmentButtonClick(); }, 1},
+      {"the level start", [&] { start->OnStartButtonClick(); }, 1},
+      {"the level start's close", [&] { start->OnCloseButtonCilck(); }, 0},
+      {"the trial's start", [&] { trial->OnStartButtonClick(); }, 1},
+      {"the trial's close", [&] { trial->OnCloseButtonClick(); }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = Played("Sounds/ButtonSound");
+    c.press();
+    EXPECT_EQ(Played("Sounds/ButtonSound") - before, c.sounds);
+  }
+}
+
 // [SECTION] A level's start screen
 
 TEST_F(LobbyTest, StartingPaysStaminaOrOpensTheRefillAndTakesNothing) {
