@@ -37,6 +37,8 @@ constexpr PadEntry kPads[] = {
     {PadButton::Y, "Y"},           {PadButton::Start, "Start"},   {PadButton::Back, "Back"},
     {PadButton::DPadUp, "DPadUp"}, {PadButton::DPadDown, "DPadDown"}, {PadButton::DPadLeft, "DPadLeft"},
     {PadButton::DPadRight, "DPadRight"},
+    {PadButton::LeftShoulder, "LeftShoulder"},
+    {PadButton::RightShoulder, "RightShoulder"},
 };
 
 bool EqualNoCase(std::string_view a, std::string_view b) {

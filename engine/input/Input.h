@@ -22,7 +22,9 @@ enum class Key : std::uint8_t {
   Count
 };
 
-enum class PadButton : std::uint8_t { A, B, X, Y, Start, Back, DPadUp, DPadDown, DPadLeft, DPadRight, Count };
+enum class PadButton : std::uint8_t {
+  A, B, X, Y, Start, Back, DPadUp, DPadDown, DPadLeft, DPadRight, LeftShoulder, RightShoulder, Count
+};
 
 struct PointerEvent {
   enum class Type : std::uint8_t { Down, Move, Up, Wheel };

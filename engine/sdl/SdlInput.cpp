@@ -72,6 +72,8 @@ PadButton PadFromSdl(int button, bool* known) {
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DPadDown;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DPadLeft;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DPadRight;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
     default: *known = false; return PadButton::A;
   }
 }

@@ -33,6 +33,8 @@ SDL_GameControllerButton SdlButton(PadButton b) {
     case PadButton::DPadDown: return SDL_CONTROLLER_BUTTON_DPAD_DOWN;
     case PadButton::DPadLeft: return SDL_CONTROLLER_BUTTON_DPAD_LEFT;
     case PadButton::DPadRight: return SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+    case PadButton::LeftShoulder: return SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
+    case PadButton::RightShoulder: return SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
     case PadButton::Count: break;
   }
   return SDL_CONTROLLER_BUTTON_INVALID;

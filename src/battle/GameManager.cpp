@@ -22,7 +22,8 @@
 #include "screens/battle/GamePanel.h"
 #include "screens/battle/SelectSkillPanel.h"
 #include "screens/lobby/PromptPanel.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/BattleEntry.h"
+#include "screens/lobby/MainPanel.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ void GameManager::OnAntiAddictionSuccess() {
   // message box: after the update's message, from its OK, or the notice would replace it.
   auto notices = [] {
     GameManager* gm = gameManagerInsta;
-    if (gm && gm->mainPanel) gm->mainPanel->ShowStartUpNotices();
+    if (gm && gm->mainPanel) BattleEntry::ShowStartUpNotices();
   };
   if (!message.empty())
     Dialogs::ShowSelect({message, {Localization_Text::QueDingButtonText()}, [notices](int) { notices(); }, false});

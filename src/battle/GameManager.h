@@ -38,11 +38,13 @@ class SelectSkillPanel;
 class SetPanel;
 class SkillInfoPanel;
 class SoundController;
-class StartPanel;
 class TalentPanel;
 class TuJianPanel;
 class AchievPanel;
 class StartTanBaoPanel;
+class MainPanel;
+class StartLevelPanel;
+class TrialPanel;
 
 // NULL_ is the no-battle status ("NULL" is a macro in C++).
 enum class enGameStatus : unsigned char { NULL_ = 0, Game = 1, SelectSkill = 2 };
@@ -77,7 +79,10 @@ class GameManager : public engine::Component {
   SkillInfoPanel* skillInfoPanel = nullptr;
   SetPanel* setPanel = nullptr;
   OldPlayerPanel* oldPlayerPanel = nullptr;  // the settings screen's weapon gift
-  StartPanel* mainPanel = nullptr;  // the start screen until the lobby exists
+  // [SECTION] The lobby and its start screens
+  MainPanel* mainPanel = nullptr;
+  StartLevelPanel* startLevelPanel = nullptr;
+  TrialPanel* trialPanel = nullptr;
   PromptPanel* promptPanel = nullptr;
   SelectPanel* selectPanel = nullptr;
   // The long-term progress screens the lobby opens.

@@ -428,6 +428,37 @@ class Localization_Text {
   static std::string PatTitleText();
   static std::string PatFanHuiButtonText();
   static std::string PatGaiMingButtonText();
+  static std::string DamagedSaveTitleText();
+  static std::string SaveItemPlayerDataVersionText();
+  static std::string SaveItemPlayerCountryText();
+  static std::string SaveItemNickNameText();
+  static std::string SaveItemPlayerEquipmentsText();
+  static std::string SaveItemEquipmentSoulText();
+  static std::string SaveItemRolePatDataText();
+  static std::string SaveItemPassGameLevelText();
+  static std::string SaveItemPlayerGoldText();
+  static std::string SaveItemPlayerTalentLevelText();
+  static std::string SaveItemAchievStatusText();
+  static std::string SaveItemFreeRecastCountText();
+  static std::string SaveItemLastAdAddFreeRecastDateTimeText();
+  static std::string SaveItemPlayerTiLiText();
+  static std::string SaveItemLastRecoveryTiLiDateTimeText();
+  static std::string SaveItemMatchShengYuCiShuText();
+  static std::string SaveItemLastRecoveryMatchShengYuCiShuDateTimeText();
+  static std::string SaveItemTuJianDatasText();
+  static std::string SaveItemYiLingQuLiBaoIdListText();
+  static std::string SaveItemYiQianDaoDateText();
+  static std::string SaveItemPlayerGemsDataText();
+  static std::string SaveItemTrialMaxRoundText();
+  static std::string SaveItemCurrentZhiDaoText();
+  static std::string SaveItemSettingDataText();
+  static std::string SaveItemTrialZhanDouDatasText();
+  static std::string SponsorTitleText();
+  static std::string SponsorMessageText();
+  static std::string SponsorCloseButtonText();
+  static std::string SponsorClaimButtonText();
+  static std::string ComingSoonText();
+  static std::string PatButtonText();
   // textgen:keys-end
 
  private:

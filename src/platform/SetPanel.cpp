@@ -15,7 +15,7 @@
 #include "engine/ui/UISystem.h"
 #include "localization/Localization_Text.h"
 #include "rules/Dialogs.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/MainPanel.h"
 
 namespace {
 

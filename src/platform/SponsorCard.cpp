@@ -10,29 +10,7 @@
 #include "localization/Localization_Text.h"
 #include "platform/InterfaceManager.h"
 
-namespace {
 
-struct CardTexts {
-  const char* title;
-  const char* message;
-  const char* close;
-  const char* claim;
-};
-
-// The card's own words; the shared text table has no sponsor card.
-const CardTexts& Texts() {
-  static const CardTexts zhHans{"赞助商", "感谢赞助商支持本游戏！\n看完倒计时即可领取奖励。", "关  闭", "领  取"};
-  static const CardTexts zhHant{"贊助商", "感謝贊助商支持本遊戲！\n看完倒數即可領取獎勵。", "關  閉", "領  取"};
-  static const CardTexts en{"Our sponsor", "This game is supported by our sponsor.\nWait for the countdown to get your reward.",
-                            "Close", "Claim"};
-  switch (Localization_Text::CurrentLanguage()) {
-    case Localization_Text::Language::SimplifiedChinese: return zhHans;
-    case Localization_Text::Language::TraditionalChinese: return zhHant;
-    default: return en;
-  }
-}
-
-}  // namespace
 
 SponsorCard* SponsorCard::Install(engine::ui::UISystem& ui, int seconds) {
   using namespace engine::ui;
@@ -69,11 +47,10 @@ SponsorCard* SponsorCard::Install(engine::ui::UISystem& ui, int seconds) {
 }
 
 void SponsorCard::RefreshTexts() {
-  const CardTexts& t = Texts();
-  title_->text = t.title;
-  message_->text = t.message;
+  title_->text = Localization_Text::SponsorTitleText();
+  message_->text = Localization_Text::SponsorMessageText();
   countdown_->text = left_ > 0 ? std::to_string(left_) : std::string();
-  closeText_->text = left_ > 0 ? t.close : t.claim;
+  closeText_->text = left_ > 0 ? Localization_Text::SponsorCloseButtonText() : Localization_Text::SponsorClaimButtonText();
 }
 
 void SponsorCard::Show(std::function<void()> rewarded, std::function<void()> notWatched) {

@@ -21,7 +21,7 @@
 #include "rules/GameCore.h"
 #include "rules/StartTanBaoPanel.h"
 #include "screens/lobby/LobbyNavigation.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/MainPanel.h"
 
 namespace {
 

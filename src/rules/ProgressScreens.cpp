@@ -2,7 +2,7 @@
 
 #include "battle/GameManager.h"
 #include "battle/SoundController.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/MainPanel.h"
 
 namespace progress_screens {
 

@@ -7,7 +7,8 @@
 #include "DrawnSceneWorld.h"
 #include "platform/app/bot/BattleBot.h"
 #include "screens/battle/GameOverPanel.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/BattleEntry.h"
+#include "screens/lobby/MainPanel.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using drawnscene::Language;
 using BattleScreenshot = drawnscene::DrawnSceneWorld;
 
 TEST_P(BattleScreenshot, TheFirstChoiceTheFightAndTheResultOfLevelOne) {
-  ASSERT_TRUE(gm().mainPanel->StartLevel(0));
+  ASSERT_TRUE(BattleEntry::StartLevel(0));
   ASSERT_EQ(gm().gameStatus, enGameStatus::SelectSkill);
   Seconds(1);  // the selection screen has popped open
   ExpectLooksAsStored("battle_select");

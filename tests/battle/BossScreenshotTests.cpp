@@ -14,7 +14,8 @@
 #include "core/CommonDefine.h"
 #include "core/GameRandom.h"
 #include "screens/battle/SelectSkillPanel.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/BattleEntry.h"
+#include "screens/lobby/MainPanel.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class BossScreenshot : public drawnscene::DrawnSceneWorld {
 
 TEST_P(BossScreenshot, TheBigBossCastsEachPattern) {
   // The first level's battle with its HUD, fighting, with nothing spawned but the boss.
-  ASSERT_TRUE(gm().mainPanel->StartLevel(0));
+  ASSERT_TRUE(BattleEntry::StartLevel(0));
   gm().selectSkillPanel->HidePanel();
   gm().ChangeGameStatus(enGameStatus::Game);
 

@@ -52,7 +52,8 @@
 #include "screens/battle/GamePanel.h"
 #include "screens/battle/SelectSkillPanel.h"
 #include "screens/lobby/PromptPanel.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/BattleEntry.h"
+#include "screens/lobby/MainPanel.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -164,7 +165,7 @@ TEST_F(GameFlowWorld, CanvasMatchesHeightOnlyOnScreensWiderThanNineBySixteen) {
 }
 
 TEST_F(GameFlowWorld, LevelIsLostStandingStillInTheMonsters) {
-  ASSERT_TRUE(gm().mainPanel->StartLevel(0));
+  ASSERT_TRUE(BattleEntry::StartLevel(0));
   EXPECT_EQ(gm().gameStatus, enGameStatus::SelectSkill);
   EXPECT_TRUE(gm().selectSkillPanel->IsShowing());
   gm().playerController->steering = [] { return engine::Vec2{}; };
@@ -240,7 +241,7 @@ TEST_F(GameFlowWorld, ABattleEndsOnceAndPaysOnce) {
 }
 
 TEST_F(GameFlowWorld, PauseStopsEveryTimer) {
-  ASSERT_TRUE(gm().mainPanel->StartLevel(0));
+  ASSERT_TRUE(BattleEntry::StartLevel(0));
   gm().selectSkillPanel->HidePanel();
   gm().playerController->steering = [] { return engine::Vec2{}; };
   gm().DoRoundStart();
@@ -585,7 +586,7 @@ TEST_F(GameFlowWorld, ALevelTheCommandLineCannotStartSaysWhyOnScreenAndOnStderr)
     SCOPED_TRACE(c.name);
     closeBox();
     GameDatas::roleEnCryptData.playerTiLi(c.tiLi);
-    const std::string refusal = ringfall::runtime::StartLevelAsAsked(gm(), c.level, *shown);
+    const std::string refusal = ringfall::runtime::StartLevelAsAsked(c.level, *shown);
     Seconds(3);
     ASSERT_FALSE(refusal.empty());
     ASSERT_TRUE(box.IsShowing()) << "still there after a toast would have gone";
@@ -597,7 +598,7 @@ TEST_F(GameFlowWorld, ALevelTheCommandLineCannotStartSaysWhyOnScreenAndOnStderr)
 
   closeBox();
   GameDatas::roleEnCryptData.playerTiLi(GameDatas::MaxTiLi);
-  EXPECT_EQ(ringfall::runtime::StartLevelAsAsked(gm(), 1, *shown), "");
+  EXPECT_EQ(ringfall::runtime::StartLevelAsAsked(1, *shown), "");
   EXPECT_NE(gm().zhanDouBaseDatas, nullptr);
   EXPECT_FALSE(box.IsShowing());
 }

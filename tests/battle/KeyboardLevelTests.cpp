@@ -37,7 +37,9 @@
 #include "screens/battle/GamePanel.h"
 #include "screens/battle/SelectSkillPanel.h"
 #include "screens/lobby/SelectPanel.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/MainPanel.h"
+#include "screens/lobby/StartLevelPanel.h"
+#include "screens/lobby/TrialPanel.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -255,7 +257,9 @@ class KeyboardWorldOf : public Base, protected gamescene::GameSceneRig {
   // The first key shows the frame on the newest level; Enter plays it.
   void StartLevelOne() {
     Press(Key::Down);
-    Press(Key::Enter);
+    Press(Key::Enter);  // the level's start screen
+    Frames(30);
+    Press(Key::Enter);  // its Start
     ASSERT_EQ(gm().gameStatus, enGameStatus::SelectSkill);
     ASSERT_TRUE(RunUntil([&] { return SelectionOpen(); }, 5));
   }
@@ -285,16 +289,39 @@ using KeyboardWorld = KeyboardWorldOf<::testing::Test>;
 
 // [SECTION] A whole level
 
-TEST_F(KeyboardWorld, LevelOneIsPlayedFromTheStartScreenBackToItWithKeysAlone) {
+TEST_F(KeyboardWorld, LevelOneIsPlayedFromTheLobbyBackToItWithKeysAlone) {
   ASSERT_TRUE(gm().mainPanel->IsShowing());
-  ASSERT_EQ(gm().mainPanel->gameLevelItemList.size(), 1u);
-  // The first key shows the frame on the newest level; Enter plays it.
+  ASSERT_EQ(gm().mainPanel->gameLevelItemList.size(), 100u);
+  // The first key shows the frame on the level to play; Enter opens its start screen.
   Press(Key::Down);
-  EXPECT_TRUE(FocusIsOn(engine.scene().Get(gm().mainPanel->gameLevelItemList.front())));
+  EXPECT_TRUE(FocusIsOn(engine.scene().Get(gm().mainPanel->gameLevelItemList.front()))) << FocusedPath();
   EXPECT_TRUE(ui->focusVisible());
+  Press(Key::Enter);
+  ASSERT_TRUE(gm().startLevelPanel->IsShowing());
+  Frames(30);
+  // Escape backs out to the lobby on the same level, and the trial screen opens and closes
+  // the same way.
+  Press(Key::Escape);
+  EXPECT_FALSE(gm().startLevelPanel->IsShowing());
+  EXPECT_TRUE(FocusIsOn(engine.scene().Get(gm().mainPanel->gameLevelItemList.front()))) << FocusedPath();
+  ASSERT_TRUE(ArrowTo(Element(*gm().mainPanel, "Buttons/TrialButton"))) << FocusedPath();
+  Press(Key::Enter);
+  ASSERT_TRUE(gm().trialPanel->IsShowing());
+  EXPECT_FALSE(gm().mainPanel->IsShowing());
+  EXPECT_TRUE(FocusIsOn(Element(*gm().trialPanel, "Window/StartButton"))) << FocusedPath();
+  Press(Key::Escape);
+  EXPECT_FALSE(gm().trialPanel->IsShowing());
+  ASSERT_TRUE(gm().mainPanel->IsShowing());
+  EXPECT_TRUE(FocusIsOn(engine.scene().Get(gm().mainPanel->gameLevelItemList.front()))) << FocusedPath();
+  // Enter opens the start screen with the focus on Start; Enter again plays.
+  Press(Key::Enter);
+  ASSERT_TRUE(gm().startLevelPanel->IsShowing());
+  Frames(30);
+  EXPECT_TRUE(FocusIsOn(Element(*gm().startLevelPanel, "Window/StartButton"))) << FocusedPath();
   Press(Key::Enter);
   ASSERT_EQ(gm().gameStatus, enGameStatus::SelectSkill);
   EXPECT_FALSE(gm().mainPanel->IsShowing());
+  EXPECT_FALSE(gm().startLevelPanel->IsShowing());
 
   const int rounds = state().GetLevelRoundCount();
   int started = 0;
@@ -321,10 +348,15 @@ TEST_F(KeyboardWorld, LevelOneIsPlayedFromTheStartScreenBackToItWithKeysAlone) {
   EXPECT_FALSE(gm().gameOverPanel->IsShowing());
   EXPECT_FALSE(gm().gamePanel->IsShowing());
   ASSERT_TRUE(gm().mainPanel->IsShowing());
-  // Level two on offer after a win; the focus starts on the newest level again.
-  ASSERT_EQ(gm().mainPanel->gameLevelItemList.size(), won ? 2u : 1u);
-  EXPECT_TRUE(FocusIsOn(engine.scene().Get(gm().mainPanel->gameLevelItemList.front())));
+  // Level two is the one to play after a win; the focus starts on it.
+  ASSERT_EQ(gm().mainPanel->gameLevelItemList.size(), 100u);
+  const engine::GameObject* next = engine.scene().Get(gm().mainPanel->gameLevelItemList[won ? 1 : 0]);
+  EXPECT_TRUE(FocusIsOn(next)) << FocusedPath();
   EXPECT_TRUE(ui->focusVisible());
+  if (won) {
+    Press(Key::Enter);
+    EXPECT_TRUE(gm().startLevelPanel->IsShowing()) << "level two is reachable";
+  }
 }
 
 // [SECTION] Each screen: where the focus starts and what Escape does
@@ -370,9 +402,9 @@ TEST_P(ScreenKeys, FocusStartsWhereItShouldAndEscapeBacksOut) {
 }
 
 const ScreenCase kScreenCases[] = {
-    {"StartScreen", [](ScreenKeys& w) { w.Press(Key::Down); }, "Canvas/StartPanel/LevelPanel/Viewport/Content/0",
+    {"StartScreen", [](ScreenKeys& w) { w.Press(Key::Down); }, "Canvas/MainPanel/LevelPanel/Viewport/Content/0",
      [](ScreenKeys& w) {
-       // Nothing to back out to: the start screen stays as it is.
+       // Nothing to back out to: the lobby stays as it is.
        w.Press(Key::Escape);
        EXPECT_TRUE(w.gm().mainPanel->IsShowing());
        EXPECT_FALSE(w.gm().selectPanel->IsShowing());
@@ -380,7 +412,7 @@ const ScreenCase kScreenCases[] = {
      }},
     {"Settings",
      [](ScreenKeys& w) {
-       ASSERT_TRUE(w.ArrowTo(w.Element(*w.gm().mainPanel, "SetButton")));
+       ASSERT_TRUE(w.ArrowTo(w.Element(*w.gm().mainPanel, "Top/SetButton")));
        w.Press(Key::Enter);
        ASSERT_TRUE(w.gm().setPanel->IsShowing());
      },
@@ -389,7 +421,7 @@ const ScreenCase kScreenCases[] = {
        w.Press(Key::Escape);
        EXPECT_FALSE(w.gm().setPanel->IsShowing());
        // The focus is back on the button that opened the settings.
-       EXPECT_TRUE(w.FocusIsOn(w.Element(*w.gm().mainPanel, "SetButton")));
+       EXPECT_TRUE(w.FocusIsOn(w.Element(*w.gm().mainPanel, "Top/SetButton")));
      }},
     {"SkillSelection", [](ScreenKeys& w) { w.StartLevelOne(); }, "Canvas/SelectSkillPanel/Root/BoxGrid/PreSelectSkillItem",
      [](ScreenKeys& w) {
@@ -517,7 +549,7 @@ TEST_F(FocusPreview, WhenAsked) {
   if (engine::sdl::FindFontFile().empty()) GTEST_SKIP() << "no CJK font installed";
   Press(Key::Down);
   Shot("start");
-  ASSERT_TRUE(ArrowTo(Element(*gm().mainPanel, "SetButton")));
+  ASSERT_TRUE(ArrowTo(Element(*gm().mainPanel, "Top/SetButton")));
   Press(Key::Enter);
   Shot("settings");
   Press(Key::Escape);

@@ -13,7 +13,8 @@
 #include "battle/SkillBase.h"
 #include "screens/battle/GamePanel.h"
 #include "screens/battle/SelectSkillPanel.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/BattleEntry.h"
+#include "screens/lobby/MainPanel.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class SkillScreenshot : public drawnscene::DrawnSceneWorld {
  protected:
   // The first level's battle with its HUD, fighting, with nothing spawned by the level itself.
   void StartFight() {
-    ASSERT_TRUE(gm().mainPanel->StartLevel(0));
+    ASSERT_TRUE(BattleEntry::StartLevel(0));
     gm().selectSkillPanel->HidePanel();
     gm().ChangeGameStatus(enGameStatus::Game);
   }

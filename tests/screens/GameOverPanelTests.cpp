@@ -15,7 +15,7 @@
 #include "screens/battle/GamePanel.h"
 #include "screens/lobby/PreTuJianItem.h"
 #include "screens/lobby/SelectPanel.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/MainPanel.h"
 #include "GameScreensWorld.h"
 
 namespace {
@@ -344,7 +344,7 @@ TEST_F(GameOverPanelTest, TheBoxGrowsFromNothingToFullSizeAndStays) {
 
 TEST_F(GameOverPanelTest, CloseLeavesThroughTheHudOrStraightToTheStartScreen) {
   ASSERT_TRUE(panel);
-  StartPanel* start = StartPanel::Create(*ui, canvas);
+  MainPanel* start = MainPanel::Create(*ui, canvas);
   ASSERT_TRUE(start);
   gm->mainPanel = start;
   for (bool withHud : {true, false}) {

@@ -17,7 +17,8 @@
 #include "engine/sdl/SdlText.h"
 #include "localization/Localization_Text.h"
 #include "platform/OldPlayerPanel.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/BattleEntry.h"
+#include "screens/lobby/MainPanel.h"
 #include "platform/SetPanel.h"
 #include "rules/Dialogs.h"
 #include "rules/GameCore.h"
@@ -273,7 +274,7 @@ class OldPlayerGameSceneTest : public screenstest::ScreensWorld {
   ~OldPlayerGameSceneTest() override {
     SetPanel::oldPlayerGiftHook = nullptr;
     GameCore::refreshCoinTextHook = nullptr;
-    StartPanel::startMatchHook = nullptr;
+    BattleEntry::startMatchHook = nullptr;
     engine.scene().DestroyAll();
     engine.RemoveSystem(&sprites);
   }
@@ -292,7 +293,7 @@ TEST_F(OldPlayerGameSceneTest, TheSettingsOfTheStartScreenOpenTheGiftOnTop) {
   ASSERT_NE(gm.oldPlayerPanel, nullptr);
   gm.mainPanel->ShowPanel();
   Frames(1);
-  Click(*Find(gm.mainPanel->gameObject(), "SetButton"));
+  Click(*Find(gm.mainPanel->gameObject(), "Top/SetButton"));
   ASSERT_TRUE(gm.setPanel->IsShowing());
   Click(*Find(gm.setPanel->gameObject(), "Box/Toggles/Sound"));
   Click(*Find(gm.setPanel->gameObject(), "Box/Toggles/ShangHaiShuZi"));

@@ -18,7 +18,7 @@
 #include "rules/StartTanBaoPanel.h"
 #include "screens/lobby/LobbyNavigation.h"
 #include "screens/lobby/SelectPanel.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/MainPanel.h"
 #include "support/ProfileFixtures.h"
 #include "GameScreensWorld.h"
 
@@ -47,7 +47,7 @@ class PatPanelTest : public screenstest::GameScreensWorld {
  protected:
   PatPanelTest() {
     LobbyNavigation::Reset();
-    gm->mainPanel = StartPanel::Create(*ui, canvas);
+    gm->mainPanel = MainPanel::Create(*ui, canvas);
     panel = PatPanel::Create(*ui, canvas);
     hunt = StartTanBaoPanel::Create(*ui, canvas);
     gm->patPanel = panel;

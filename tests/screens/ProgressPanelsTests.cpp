@@ -24,7 +24,8 @@
 #include "screens/lobby/LobbyNavigation.h"
 #include "screens/lobby/PreTuJianItem.h"
 #include "platform/SetPanel.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/BattleEntry.h"
+#include "screens/lobby/MainPanel.h"
 #include "support/ProfileFixtures.h"
 #include "GameScreensWorld.h"
 
@@ -52,7 +53,7 @@ AchievData Row(int id, enAchievType type, int condition, std::map<enAchievReward
 class ProgressPanelsTest : public screenstest::GameScreensWorld {
  protected:
   ProgressPanelsTest() {
-    lobby = StartPanel::Create(*ui, canvas);
+    lobby = MainPanel::Create(*ui, canvas);
     gm->mainPanel = lobby;
     talent = TalentPanel::Create(*ui, canvas);
     codex = TuJianPanel::Create(*ui, canvas);
@@ -65,7 +66,7 @@ class ProgressPanelsTest : public screenstest::GameScreensWorld {
   static bool Shown(engine::GameObject* o) { return o && o->activeInHierarchy(); }
   engine::GameObject& UpgradeButton() { return *talent->upgradeButtonGo; }
 
-  StartPanel* lobby = nullptr;
+  MainPanel* lobby = nullptr;
   TalentPanel* talent = nullptr;
   TuJianPanel* codex = nullptr;
   AchievPanel* achiev = nullptr;
@@ -513,7 +514,7 @@ class ProgressGameSceneTest : public screenstest::ScreensWorld {
   ~ProgressGameSceneTest() override {
     SetPanel::oldPlayerGiftHook = nullptr;
     GameCore::refreshCoinTextHook = nullptr;
-    StartPanel::startMatchHook = nullptr;
+    BattleEntry::Reset();
     engine.scene().DestroyAll();
     engine.RemoveSystem(&sprites);
   }

@@ -25,7 +25,11 @@
 #include "screens/battle/SelectSkillPanel.h"
 #include "screens/lobby/PromptPanel.h"
 #include "screens/lobby/SelectPanel.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/BattleEntry.h"
+#include "screens/lobby/LobbyNavigation.h"
+#include "screens/lobby/MainPanel.h"
+#include "screens/lobby/StartLevelPanel.h"
+#include "screens/lobby/TrialPanel.h"
 
 namespace battle {
 namespace {
@@ -47,15 +51,17 @@ class CanvasMatcher final : public engine::Component {
   }
 };
 
-// The start screen offers a match exactly when there is an opponent to play.
+// Until the match screens exist, the lobby's match button plays the one opponent the game
+// has, through the same entry rules; with no opponent it says the match is coming.
 void InstallStartMatchHook() {
   if (Opponent()) {
-    StartPanel::matchStage = Opponent()->matchStage;
-    StartPanel::startMatchHook = [] { StartMatchAgainstCurrentOpponent(); };
+    BattleEntry::matchStage = Opponent()->matchStage;
+    BattleEntry::startMatchHook = [] { StartMatchAgainstCurrentOpponent(); };
+    LobbyNavigation::openMatch = [] { BattleEntry::StartMatch(); };
   } else {
-    StartPanel::startMatchHook = nullptr;
+    BattleEntry::startMatchHook = nullptr;
+    LobbyNavigation::openMatch = nullptr;
   }
-  if (GameManager* gm = GameManager::gameManagerInsta; gm && gm->mainPanel) gm->mainPanel->RefreshMatchButton();
 }
 
 }  // namespace
@@ -140,7 +146,12 @@ GameScene BuildGameScene(const GameSceneServices& services) {
   gm->gameOverPanel = GameOverPanel::Create(ui, parent);
   gm->setPanel = SetPanel::Create(ui, parent);
   gm->oldPlayerPanel = OldPlayerPanel::Create(ui, parent);  // opened over the settings or pause screen
-  gm->mainPanel = StartPanel::Create(ui, parent);
+  // The lobby's screens: the start windows open over the lobby, under the skill details.
+  gm->startLevelPanel = StartLevelPanel::Create(ui, parent);
+  gm->trialPanel = TrialPanel::Create(ui, parent);
+  for (engine::Component* c : {static_cast<engine::Component*>(gm->trialPanel), static_cast<engine::Component*>(gm->startLevelPanel)})
+    if (c) engine::ui::SetAsFirstSibling(c->gameObject());
+  gm->mainPanel = MainPanel::Create(ui, parent);
   // The lobby's progress screens, over the lobby.
   gm->talentPanel = TalentPanel::Create(ui, parent);
   gm->tuJianPanel = TuJianPanel::Create(ui, parent);
@@ -161,7 +172,9 @@ GameScene BuildGameScene(const GameSceneServices& services) {
                  {gm->gameOverPanel, "game over (ui/battle/game_over.json)"},
                  {gm->setPanel, "settings (ui/settings/set_panel.json)"},
                  {gm->oldPlayerPanel, "weapon gift (ui/settings/old_player.json)"},
-                 {gm->mainPanel, "start screen (ui/lobby/start_panel.json)"},
+                 {gm->mainPanel, "lobby (ui/lobby/main_panel.json)"},
+                 {gm->startLevelPanel, "level start (ui/lobby/start_level_panel.json)"},
+                 {gm->trialPanel, "trial (ui/lobby/trial_panel.json)"},
                  {gm->talentPanel, "talent (ui/progress/talent_panel.json)"},
                  {gm->tuJianPanel, "codex (ui/progress/tujian_panel.json)"},
                  {gm->achievPanel, "achievements (ui/progress/achiev_panel.json)"},

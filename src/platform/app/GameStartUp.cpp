@@ -29,7 +29,7 @@
 #include "rules/Dialogs.h"
 #include "screens/lobby/PromptPanel.h"
 #include "screens/lobby/SelectPanel.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/BattleEntry.h"
 
 namespace ringfall {
 namespace {
@@ -207,10 +207,10 @@ bool SaveShot(engine::Renderer& renderer, const std::string& path) {
 }
 
 
-std::string StartLevelAsAsked(GameManager& gm, int level, ShownTexts& shown) {
+std::string StartLevelAsAsked(int level, ShownTexts& shown) {
   shown.last.clear();
   shown.lastInABox = false;
-  if (gm.mainPanel && gm.mainPanel->StartLevel(level - 1)) return "";
+  if (BattleEntry::StartLevel(level - 1)) return "";
   if (shown.last.empty()) return "level " + std::to_string(level) + " did not start";
   if (!shown.lastInABox)
     Dialogs::ShowSelect({shown.last, {Localization_Text::QueDingButtonText()}, nullptr, false});
@@ -304,7 +304,7 @@ int RunWindow(const WindowOptions& options) {
         engine::LogWarning("no match from the start screen: " + reference.message);
       gm.DoStartUp();
       if (options.level > 0) {
-        const std::string refusal = runtime::StartLevelAsAsked(gm, options.level, *shown);
+        const std::string refusal = runtime::StartLevelAsAsked(options.level, *shown);
         if (!refusal.empty()) std::fprintf(stderr, "refused: %s\n", refusal.c_str());
       }
       engine::RunOptions run;

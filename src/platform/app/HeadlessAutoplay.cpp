@@ -31,7 +31,7 @@
 #include "rules/GameCore.h"
 #include "screens/battle/SelectSkillPanel.h"
 #include "screens/lobby/SelectPanel.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/BattleEntry.h"
 
 namespace ringfall {
 namespace {
@@ -297,11 +297,11 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options) {
     shown->last.clear();
     bool started = false;
     if (options.mode == "level")
-      started = gm.mainPanel->StartLevel(options.level - 1);
+      started = BattleEntry::StartLevel(options.level - 1);
     else if (options.mode == "trial")
-      started = gm.mainPanel->StartTrial();
+      started = BattleEntry::StartTrial();
     else
-      started = gm.mainPanel->StartMatch();
+      started = BattleEntry::StartMatch();
     if (!started || !gm.zhanDouBaseDatas) {
       const std::string why = shown->last.empty() ? std::string("the battle did not start") : runtime::PlainText(shown->last);
       return fail(kExitRefused, "refused: " + why);

@@ -72,7 +72,7 @@ void RouteDialogs(GameManager& gm, std::shared_ptr<ShownTexts> shown);
 // own rule. A refusal stays on screen in a message box with the rule's own words (a toast at
 // start-up is gone before anyone looks) and comes back as plain text for the command line;
 // empty when the level started. The dialogs must be routed through `shown`.
-std::string StartLevelAsAsked(GameManager& gm, int level, ShownTexts& shown);
+std::string StartLevelAsAsked(int level, ShownTexts& shown);
 
 // Rich-text tags and line breaks out of a text shown on the command line.
 std::string PlainText(const std::string& text);

@@ -15,7 +15,7 @@
 #include "screens/battle/SelectSkillPanel.h"
 #include "screens/lobby/LobbyNavigation.h"
 #include "screens/lobby/SelectPanel.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/MainPanel.h"
 
 namespace ringfall {
 namespace {
@@ -114,6 +114,23 @@ bool OpenFromLobby(ScreenOpening& o, const std::function<void()>& opener, const 
   return true;
 }
 
+bool OpenTrial(ScreenOpening& o) { return OpenFromLobby(o, LobbyNavigation::openTrial, "trial"); }
+
+// A level's start window over the lobby, as its path entry opens it; the argument is the
+// level as the player numbers it.
+bool OpenStartLevel(ScreenOpening& o) {
+  int level = 0;
+  const std::string& a = o.argument;
+  const bool number = !a.empty() && a.size() <= 4 && a.find_first_not_of("0123456789") == std::string::npos;
+  if (number) level = std::stoi(a);
+  if (!number || level < 1 || level > GameDatas::GameLevelCount)
+    return Fail(o, "start-level takes a level from 1 to " + std::to_string(GameDatas::GameLevelCount));
+  if (!LobbyNavigation::openStartLevel || !o.gm.mainPanel) return Fail(o, "the game has no level start screen");
+  o.gm.mainPanel->ShowPanel();
+  LobbyNavigation::openStartLevel(level - 1);
+  return true;
+}
+
 bool OpenPet(ScreenOpening& o) { return OpenFromLobby(o, LobbyNavigation::openPet, "pet"); }
 bool OpenTalent(ScreenOpening& o) { return OpenFromLobby(o, LobbyNavigation::openTalent, "talent"); }
 bool OpenCodex(ScreenOpening& o) { return OpenFromLobby(o, LobbyNavigation::openCodex, "codex"); }
@@ -140,6 +157,8 @@ constexpr ScreenEntry kScreens[] = {
     {"pause", "", "the pause screen over a battle", OpenPause},
     {"quit-question", "", "the message box asking whether to leave a battle", OpenQuitQuestion},
     {"game-over-won", "", "the result screen of the next level, won", OpenLevelWon},
+    {"start-level", "N", "the start window of story level N over the lobby", OpenStartLevel},
+    {"trial", "", "the trial screen", OpenTrial},
     {"pet", "", "the pet screen (adoption while the profile has no pet)", OpenPet},
     {"pet-hunt", "", "the treasure hunt's start screen over the pet screen", OpenPetHunt},
     {"talent", "", "the talent screen", OpenTalent},

@@ -13,7 +13,7 @@
 #include "rules/GameCoreRewards.h"
 #include "screens/battle/GameOverPanel.h"
 #include "screens/lobby/LobbyNavigation.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/BattleEntry.h"
 
 namespace ringfall {
 
@@ -35,7 +35,7 @@ void ResetSeams() {
   GameManager::checkZhiDaoHook = nullptr;
 
   // The screens' calls to one another.
-  StartPanel::startMatchHook = nullptr;
+  BattleEntry::Reset();
   LobbyNavigation::Reset();
   GameOverPanel::showEquipmentInfoHook = nullptr;
   OldPlayerPanel::refreshEquipmentXiaoHongDianHook = nullptr;

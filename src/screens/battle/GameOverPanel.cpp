@@ -17,7 +17,7 @@
 #include "rules/Dialogs.h"
 #include "screens/battle/GamePanel.h"
 #include "screens/lobby/PreTuJianItem.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/MainPanel.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "rules/GameCore.h"
 #include "screens/battle/GameOverPanel.h"
 #include "screens/battle/SelectSkillPanel.h"
-#include "screens/lobby/StartPanel.h"
+#include "screens/lobby/MainPanel.h"
 
 namespace ui = engine::ui;
 

@@ -602,6 +602,124 @@ def scrollbar(kind, w=28, h=96):
 
 # ---------------------------------------------------------------------------------------------
 
+# ---------------------------------------------------------------------------------------------
+# The lobby's level path
+
+def path_node(kind, size=160):
+    """A level on the lobby's path: a round stone, gold with a star for the level to play next,
+    teal with a tick for a passed one, slate with a padlock for a locked one."""
+    surf = surface(size, size)
+    ctx = context(surf)
+    c = size / 2
+    face = {"pass": ("#8ff0d2", "#1b9c82", "#0c5a4c"),
+            "current": ("#fff2a8", "#f2b233", "#9a5a10"),
+            "lock": ("#9aa6c0", "#56617c", "#2c3348")}[kind]
+    circle(ctx, c, c, c - 14)
+    outline(ctx, 7, keep=True)
+    ctx.set_source(radial(c, c, 0, c - 14, [(0, rgb(face[0])), (0.55, rgb(face[1])), (1, rgb(face[2]))],
+                          fx=c - 12, fy=c - 16))
+    ctx.fill()
+    circle(ctx, c, c, c - 24)
+    src(ctx, "#ffffff", 0.35)
+    ctx.set_line_width(3)
+    ctx.stroke()
+    if kind == "current":
+        star(ctx, c, c + 2, size * 0.25, size * 0.11, 5)
+        outline(ctx, 6, keep=True)
+        src(ctx, "#fffbe6")
+        ctx.fill()
+    elif kind == "pass":
+        pts = [(size * 0.33, size * 0.52), (size * 0.46, size * 0.65), (size * 0.69, size * 0.38)]
+        for width, colour in ((16, None), (8, "#ffffff")):
+            ctx.move_to(*pts[0])
+            ctx.line_to(*pts[1])
+            ctx.line_to(*pts[2])
+            if colour is None:
+                outline(ctx, width)
+            else:
+                src(ctx, colour)
+                ctx.set_line_width(width)
+                ctx.stroke()
+    else:
+        _padlock(ctx, c, c + 4, size * 0.34)
+    if kind == "current":
+        surf = add_glow(surf, "#ffe27a", 12, 1.0)
+    return surf
+
+
+def _padlock(ctx, cx, cy, w):
+    """A padlock w wide centred on (cx, cy)."""
+    h = w * 0.78
+    ctx.arc(cx, cy - h * 0.42, w * 0.3, math.pi, 0)
+    outline(ctx, 14)
+    ctx.arc(cx, cy - h * 0.42, w * 0.3, math.pi, 0)
+    src(ctx, "#dfe4f0")
+    ctx.set_line_width(7)
+    ctx.stroke()
+    rr(ctx, cx - w / 2, cy - h * 0.42, w, h, w * 0.14)
+    outline(ctx, 5, keep=True)
+    ctx.set_source(linear(0, cy - h * 0.42, 0, cy + h * 0.58, [(0, rgb("#ffe48a")), (1, rgb("#c88a1c"))]))
+    ctx.fill()
+    circle(ctx, cx, cy + h * 0.02, w * 0.09)
+    src(ctx, "#4a2a06")
+    ctx.fill()
+
+
+def lock_icon(size=64):
+    surf = surface(size, size)
+    ctx = context(surf)
+    _padlock(ctx, size / 2, size / 2 + 6, size * 0.62)
+    return surf
+
+
+def path_line(w=96, h=16):
+    """The dotted road between two levels; stretches along its length."""
+    surf = surface(w, h)
+    ctx = context(surf)
+    rr(ctx, 0, 2, w, h - 4, (h - 4) / 2)
+    src(ctx, "#1a2036", 0.85)
+    ctx.fill()
+    ctx.rectangle(0, h / 2 - 2, w, 4)
+    src(ctx, "#f7da65", 0.9)
+    ctx.fill()
+    return surf
+
+
+def limit_badge(kind, size=64):
+    """The corner badge of a skill under a level's rule: banned (red, struck through), free
+    (green, a tick), rarer (blue, arrow down), likelier (gold, arrow up)."""
+    surf = surface(size, size)
+    ctx = context(surf)
+    c = size / 2
+    face = {"ban": ("#ff8a8a", "#d82c3a"), "free": ("#a6ffbe", "#23a658"),
+            "down": ("#9ccaff", "#2f6cc8"), "up": ("#fff0a0", "#e0a020")}[kind]
+    circle(ctx, c, c, c - 5)
+    outline(ctx, 5, keep=True)
+    ctx.set_source(radial(c, c, 0, c - 5, [(0, rgb(face[0])), (1, rgb(face[1]))], fx=c - 5, fy=c - 7))
+    ctx.fill()
+    ctx.set_line_cap(1)  # round
+    if kind == "ban":
+        strokes = [[(c - 12, c - 12), (c + 12, c + 12)], [(c + 12, c - 12), (c - 12, c + 12)]]
+    elif kind == "free":
+        strokes = [[(c - 13, c + 1), (c - 4, c + 10), (c + 13, c - 9)]]
+    elif kind == "down":
+        strokes = [[(c, c - 14), (c, c + 12)], [(c - 11, c + 1), (c, c + 13), (c + 11, c + 1)]]
+    else:
+        strokes = [[(c, c + 14), (c, c - 12)], [(c - 11, c - 1), (c, c - 13), (c + 11, c - 1)]]
+    for width, colour in ((13, None), (7, "#ffffff")):
+        for pts in strokes:
+            ctx.move_to(*pts[0])
+            for pt in pts[1:]:
+                ctx.line_to(*pt)
+            if colour is None:
+                outline(ctx, width)
+            else:
+                src(ctx, colour)
+                ctx.set_line_width(width)
+                ctx.stroke()
+    return surf
+
+
 def build():
     """name -> surface, registering sizes, borders and notes."""
     pics = {}
@@ -655,6 +773,14 @@ def build():
     add("input", input_box(), "text input field box", (26, 26, 26, 26))
     add("scrollbar_track", scrollbar("track"), "scroll bar track", (12, 12, 12, 12))
     add("scrollbar_thumb", scrollbar("thumb"), "scroll bar thumb", (12, 12, 12, 12))
+    add("path_node_pass", path_node("pass"), "lobby level path: a passed level")
+    add("path_node_current", path_node("current"), "lobby level path: the level to play next")
+    add("path_node_lock", path_node("lock"), "lobby level path: a locked level")
+    add("path_line", path_line(), "lobby level path: the road between two levels; stretch along it",
+        (8, 0, 8, 0))
+    add("lock", lock_icon(), "padlock for a locked tab or button")
+    for kind, what in (("ban", "banned"), ("free", "free"), ("down", "less likely"), ("up", "more likely")):
+        add("badge_%s" % kind, limit_badge(kind), "level start: badge of a skill that is %s on the level" % what)
     return pics
 
 

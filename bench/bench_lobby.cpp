@@ -1,0 +1,346 @@
+// What a lobby frame costs against SDL alone drawing the same pictures, and what rebuilding
+// the level path costs against one such frame. The whole game scene runs on SDL's software
+// renderer at 540 x 960 with the lobby showing for a player well into the second chapter (its
+// red dots lit, its stamina countdown running), and the 100-level path scrolling: every frame
+// moves the path a step, down to its end and back up, as a drag does.
+//
+// The yardstick, in the same run and over the very same frames: right after each lobby frame,
+// the bare SDL loop (engine/sdl/SdlRendererBareLoop) replays the calls that frame made after
+// the same clear and presents the same way. The rebuild is RefreshGameLevel as a chapter change
+// runs it (the 100 entries given their new levels: texts, state pictures, path lines) followed
+// by the frame that lays them out, timed against the frame alone. For reading, not part of the
+// ratios: the lobby shown again after it was hidden, which builds its 100 entries and five
+// tabs from the layout's templates.
+//
+// The last line printed is "<ratio>x bare SDL loop, rebuild <ratio>x a frame, ...".
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchGameStartUp.h"
+#include "RecordingReporter.h"
+#include "battle/GameManager.h"
+#include "platform/app/GameScene.h"
+#include "engine/audio/SilentAudio.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Offscreen.h"
+#include "engine/render/SpriteSystem.h"
+#include "engine/sdl/SdlRendererBareLoop.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/UISystem.h"
+#include "localization/Localization_Text.h"
+#include "platform/InterfaceManager.h"
+#include "rules/Dialogs.h"
+#include "screens/lobby/MainPanel.h"
+
+namespace {
+
+using engine::Vec2;
+
+constexpr int kWidth = 540, kHeight = 960;
+constexpr float kStep = 1.0f / 60;
+constexpr float kScrollStep = 90;  // canvas units a frame: a brisk drag
+
+// Forwards everything to the renderer underneath; while `tap` is set, also writes down every
+// drawing call, in order, for the bare loop to replay. While `discard` is set, the calls that
+// make pixels (clear, quads, rectangles, clips, present) go nowhere: what is left of a frame
+// is the game's and the engine's own work.
+class TapRenderer final : public engine::Renderer {
+ public:
+  explicit TapRenderer(engine::Renderer& inner) : inner_(inner) {}
+  std::vector<engine::sdl::BareCommand>* tap = nullptr;
+  bool discard = false;
+
+  int OutputWidth() const override { return inner_.OutputWidth(); }
+  int OutputHeight() const override { return inner_.OutputHeight(); }
+  engine::TextureId LoadTexture(std::string_view path) override { return inner_.LoadTexture(path); }
+  bool TextureExists(std::string_view path) const override { return inner_.TextureExists(path); }
+  engine::TextureId CreateTexture(const engine::Image& image) override { return inner_.CreateTexture(image); }
+  void UpdateTexture(engine::TextureId id, const engine::Image& image) override { inner_.UpdateTexture(id, image); }
+  void DestroyTexture(engine::TextureId id) override { inner_.DestroyTexture(id); }
+  Vec2 TextureSize(engine::TextureId id) const override { return inner_.TextureSize(id); }
+  void Clear(engine::Color color) override {
+    if (!discard) inner_.Clear(color);
+  }
+  void Draw(const engine::DrawTexture& cmd) override {
+    if (tap) Record(cmd);
+    if (!discard) inner_.Draw(cmd);
+  }
+  void DrawBatch(const engine::DrawTexture* cmds, std::size_t count) override {
+    if (tap)
+      for (std::size_t i = 0; i < count; ++i) Record(cmds[i]);
+    if (!discard) inner_.DrawBatch(cmds, count);
+  }
+  void FillRect(const engine::RectF& rect, engine::Color color) override {
+    if (tap) {
+      engine::sdl::BareCommand& c = tap->emplace_back();
+      c.kind = engine::sdl::BareCommand::Kind::Fill;
+      c.fill = rect;
+      c.color = color;
+    }
+    if (!discard) inner_.FillRect(rect, color);
+  }
+  void SetClip(const engine::RectI& rect) override {
+    if (tap) {
+      engine::sdl::BareCommand& c = tap->emplace_back();
+      c.kind = engine::sdl::BareCommand::Kind::Clip;
+      c.clip = rect;
+    }
+    if (!discard) inner_.SetClip(rect);
+  }
+  void Present() override {
+    if (!discard) inner_.Present();
+  }
+  bool ReadPixels(engine::Image& out) override { return inner_.ReadPixels(out); }
+  engine::TextureId RenderText(std::string_view utf8, int px, Vec2* size) override {
+    return inner_.RenderText(utf8, px, size);
+  }
+  Vec2 MeasureText(std::string_view utf8, int px) override { return inner_.MeasureText(utf8, px); }
+  int LineHeight(int px) override { return inner_.LineHeight(px); }
+
+ private:
+  void Record(const engine::DrawTexture& cmd) {
+    engine::sdl::BareCommand& c = tap->emplace_back();
+    c.kind = engine::sdl::BareCommand::Kind::Texture;
+    c.texture = cmd;
+  }
+  engine::Renderer& inner_;
+};
+
+using bench::StartUpGame;
+
+class LobbyFrame {
+ public:
+  LobbyFrame()
+      : output_(engine::CreateOffscreenRenderer(kWidth, kHeight)),
+        tap_(*output_),
+        physics_(engine_),
+        sprites_(engine_, tap_),
+        ui_(engine_, &tap_, &input_),
+        audio_(false) {
+    engine_.time().fixedStep = kStep;
+    engine_.AddSystem(&sprites_);
+    engine_.AddSystem(&ui_);
+    ui_.SetTextResolver([](std::string_view key) { return Localization_Text::ByKey(key); });
+    scene_ = battle::BuildGameScene({&engine_, &physics_, &sprites_, &ui_, &tap_, &audio_, &input_});
+    if (!scene_) {
+      error_ = "the scene: " + scene_.error;
+      return;
+    }
+    // Well into the second chapter, with gold for the talent, stamina below full (the
+    // countdown runs) and a trial to start: dots lit.
+    auto& role = GameDatas::roleEnCryptData;
+    role.passGameLevel(150);
+    role.playerGold(40);
+    role.playerTiLi(12);
+    GameDatas::lastRecoveryTiLiDateTime = GameDatas::GetDateTimeNow();
+    lobby_ = scene_.gameManager->mainPanel;
+    if (!lobby_) {
+      error_ = "no lobby";
+      return;
+    }
+    lobby_->ShowPanel();
+    Frames(10);
+  }
+  ~LobbyFrame() {
+    engine_.scene().DestroyAll();
+    Dialogs::Reset();
+    InterfaceManager::Reset();
+    engine_.RemoveSystem(&ui_);
+    engine_.RemoveSystem(&sprites_);
+  }
+  LobbyFrame(const LobbyFrame&) = delete;
+  LobbyFrame& operator=(const LobbyFrame&) = delete;
+
+  const std::string& error() const { return error_; }
+  engine::Renderer& output() { return *output_; }
+
+  // The next frame, the path moved a step first, with its drawing calls written down.
+  void RecordedStep() {
+    Scroll();
+    recorded_.clear();
+    tap_.tap = &recorded_;
+    Frame();
+    tap_.tap = nullptr;
+  }
+  const std::vector<engine::sdl::BareCommand>& recorded() const { return recorded_; }
+
+  // A chapter change's rebuild of the path, then the frame that lays it out and draws it.
+  void Rebuild() {
+    lobby_->RefreshGameLevel();
+    Frame();
+  }
+  // Hidden (its entries go) and shown again (they are built anew), and the frame after.
+  void ShowAgain() {
+    lobby_->HidePanel();
+    Frame();  // the old entries are destroyed at the frame's end
+    lobby_->ShowPanel();
+    Frame();
+  }
+  void Plain() {
+    Scroll();
+    Frame();
+  }
+
+ private:
+  void Scroll() {
+    engine::ui::UIScrollView& s = *lobby_->gameLevelScroll;
+    const float most = s.MaxOffset().y;
+    float y = s.scrollOffset().y + direction_ * kScrollStep;
+    if (y >= most || y <= 0) direction_ = -direction_;
+    s.SetScrollOffset({0, std::clamp(y, 0.0f, most)});
+  }
+  void Frame() {
+    input_.BeginFrame();
+    engine_.Frame(kStep);
+    output_->Present();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+
+  std::unique_ptr<engine::Renderer> output_;
+  TapRenderer tap_;
+  engine::Engine engine_;
+  engine::PhysicsWorld physics_;
+  engine::SpriteSystem sprites_;
+  engine::Input input_;
+  engine::ui::UISystem ui_;
+  engine::SilentAudio audio_;
+  battle::GameScene scene_;
+  MainPanel* lobby_ = nullptr;
+  float direction_ = 1;
+  std::vector<engine::sdl::BareCommand> recorded_;
+  std::string error_;
+};
+
+std::unique_ptr<LobbyFrame> sharedLobby;
+bool triedStartUp = false;
+std::string startUpError;
+
+LobbyFrame* SharedLobby(std::string* error) {
+  if (!triedStartUp) {
+    triedStartUp = true;
+    if (StartUpGame(&startUpError)) sharedLobby = std::make_unique<LobbyFrame>();
+  }
+  if (!sharedLobby) {
+    *error = "start-up: " + startUpError;
+    return nullptr;
+  }
+  if (!sharedLobby->error().empty()) {
+    *error = sharedLobby->error();
+    return nullptr;
+  }
+  return sharedLobby.get();
+}
+
+struct Totals {
+  double frameSeconds = 0, bareSeconds = 0, frames = 0;
+} totals;
+
+double Since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A lobby frame, then the bare loop replaying that very frame's calls.
+void BM_LobbyFrame(benchmark::State& state) {
+  std::string error;
+  LobbyFrame* lobby = SharedLobby(&error);
+  if (!lobby) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  double frameSeconds = 0, bareSeconds = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    lobby->RecordedStep();
+    const double frame = Since(t0);
+    state.SetIterationTime(frame);
+    engine::sdl::BareSpriteLoop bare(lobby->output(), lobby->recorded().data(), lobby->recorded().size());
+    if (!bare.ok()) {
+      state.SkipWithError("not an SDL renderer");
+      break;
+    }
+    t0 = std::chrono::steady_clock::now();
+    lobby->output().Clear(engine::Color::Black());
+    bare.Draw();
+    lobby->output().Present();
+    bareSeconds += Since(t0);
+    frameSeconds += frame;
+  }
+  const double n = static_cast<double>(state.iterations());
+  if (n <= 0) return;
+  totals.frameSeconds += frameSeconds;
+  totals.bareSeconds += bareSeconds;
+  totals.frames += n;
+  state.counters["bare_ms"] = bareSeconds / n * 1000;
+}
+BENCHMARK(BM_LobbyFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(6);
+
+// A frame alone, the yardstick of the rebuild.
+void BM_LobbyPlainFrame(benchmark::State& state) {
+  std::string error;
+  LobbyFrame* lobby = SharedLobby(&error);
+  if (!lobby) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) lobby->Plain();
+}
+BENCHMARK(BM_LobbyPlainFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
+
+// The path rebuilt and its first frame, less a frame alone (in main): the rebuild's own cost.
+void BM_LobbyRebuildPath(benchmark::State& state) {
+  std::string error;
+  LobbyFrame* lobby = SharedLobby(&error);
+  if (!lobby) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) lobby->Rebuild();
+}
+BENCHMARK(BM_LobbyRebuildPath)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
+
+// The lobby hidden and shown again, with the two frames that follow.
+void BM_LobbyShowAgain(benchmark::State& state) {
+  std::string error;
+  LobbyFrame* lobby = SharedLobby(&error);
+  if (!lobby) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) lobby->ShowAgain();
+}
+BENCHMARK(BM_LobbyShowAgain)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench::RecordingReporter reporter;
+  const bool ran = bench::RunInterleaved(argc, argv, reporter);
+  sharedLobby.reset();
+  if (!ran) return 1;
+  std::cout.flush();
+  const double plain = reporter.MeanMicros("BM_LobbyPlainFrame") / 1000;
+  const double rebuilt = reporter.MeanMicros("BM_LobbyRebuildPath") / 1000;
+  if (totals.frames <= 0 || totals.bareSeconds <= 0 || plain <= 0 || rebuilt <= 0) {
+    std::printf("ratio unavailable: a benchmark did not run\n");
+    return 1;
+  }
+  const double ours = totals.frameSeconds / totals.frames * 1000, bare = totals.bareSeconds / totals.frames * 1000;
+  const double rebuild = std::max(0.0, rebuilt - plain);
+  const double shownAgain = reporter.MeanMicros("BM_LobbyShowAgain") / 1000;
+  if (shownAgain > 0)
+    std::printf("hidden and shown again, with its two frames: %.2f ms\n", shownAgain);
+  std::printf("%.2fx bare SDL loop, rebuild %.2fx a frame (frame %.2f ms, bare %.2f ms, rebuild %.2f ms)\n", ours / bare,
+              rebuild / plain, ours, bare, rebuild);
+  return 0;
+}
