@@ -583,6 +583,28 @@ TEST_F(KeyboardWorld, ThePadPausesWithStartConfirmsWithAAndSteersWithTheStick) {
   EXPECT_EQ(ui->focused(), engine::Handle{});
 }
 
+// Between rounds, Up from a HUD slot walks into the selection window over the HUD, row by
+// row, up to its offers; it does not leap over the window to the HUD's top bar.
+TEST_F(KeyboardWorld, UpFromASlotClimbsThroughTheSelectionWindow) {
+  StartLevelOne();
+  ASSERT_FALSE(HasFatalFailure());
+  Press(Key::Enter);  // buys the offer under the focus: the HUD has a slot now
+  Frames(30);
+  ASSERT_TRUE(TabTo(FirstSlot()));
+  SelectSkillPanel& panel = *gm().selectSkillPanel;
+  std::vector<std::string> path;
+  for (int i = 0; i < 6 && !FocusOnAnOffer(); ++i) {
+    Press(Key::Up);
+    path.push_back(FocusedPath());
+    EXPECT_EQ(path.back().rfind(engine::ui::PathOf(panel.gameObject()) + "/", 0), 0u)
+        << "Up left the selection window for " << path.back();
+  }
+  EXPECT_TRUE(FocusOnAnOffer()) << "the offers are reached with the arrows";
+  // The first slot sits at the left, under Refresh (Start is in the middle, off to the side).
+  ASSERT_GE(path.size(), 2u);
+  EXPECT_EQ(path[0], "Canvas/SelectSkillPanel/Root/RefreshArea/RefreshButton");
+}
+
 // [SECTION] Nobody watching, or reading
 
 // A window minimized or behind another mid-fight: the battle pauses on the pause screen and
