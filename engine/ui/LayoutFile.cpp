@@ -557,6 +557,12 @@ class Builder {
     d.itemHeight = p.Num("itemHeight", 0);
     d.maxVisibleItems = p.Int("maxVisible", d.maxVisibleItems);
     d.listTexture = p.Str("listTexture");
+    if (p.Has("listBorder")) {
+      const Padding b = p.Pad("listBorder");
+      d.listBorder = {b.left, b.top, b.right, b.bottom};
+    }
+    d.listPadding = p.Num("listPadding", 0);
+    d.openUpward = p.Bool("openUpward", false);
     d.listColor = p.Col("listColor", d.listColor);
     d.itemColor = p.Col("itemColor", d.itemColor);
     d.selectedItemColor = p.Col("selectedColor", d.selectedItemColor);

@@ -674,6 +674,13 @@ class UIDropdown : public UISelectable {
   float itemHeight = 0;  // 0: the dropdown's own height
   int maxVisibleItems = 6;
   std::string listTexture;
+  // A list texture with a frame is drawn sliced (its corners keep their size), and the rows
+  // sit inside its frame by `listPadding` canvas units, so no row pokes past the box.
+  UIImage::Border listBorder;
+  float listPadding = 0;
+  // Opens above the dropdown when it fits there: for a dropdown on a window's last row, whose
+  // list would otherwise cover what is written below the window.
+  bool openUpward = false;
   Color listColor{255, 255, 255, 255};
   Color itemColor{255, 255, 255, 0};
   Color selectedItemColor{200, 220, 255, 255};

@@ -425,6 +425,7 @@ class Localization_Text {
   static std::string JewelryText();
   static std::string ArmorText();
   static std::string ShoesText();
+  static std::string UserIdText();
   // textgen:keys-end
 
  private:

@@ -17,6 +17,7 @@
 #include "screens/lobby/SelectPanel.h"
 #include "screens/lobby/StartPanel.h"
 #include "GameScreensWorld.h"
+#include "TextContrast.h"
 
 namespace {
 
@@ -368,7 +369,11 @@ TEST_F(GameOverPanelTest, CloseLeavesThroughTheHudOrStraightToTheStartScreen) {
 
 class GameOverScreenshot : public GameOverPanelTest {
  protected:
-  void ExpectLooksAsStored(const std::string& name) { ExpectDrawnAsStored(name); }
+  void ExpectLooksAsStored(const std::string& name) {
+    ExpectDrawnAsStored(name);
+    // And every text on it reads on what is drawn behind it.
+    EXPECT_EQ(screenstest::Unreadable(screenstest::MeasureTextContrast(engine, *renderer, screenstest::TopOf(engine, panel->gameObject()))), "");
+  }
 };
 
 TEST_F(GameOverScreenshot, EachBattleTypeInEnglishAndSimplifiedChinese) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ScreensWorld.h"
+#include "TextContrast.h"
 #include "battle/GameManager.h"
 #include "battle/SoundController.h"
 #include "battle/TrialSave.h"
@@ -848,7 +849,11 @@ TEST_F(SelectSkillWithHud, ASkillRemovedWhileTheTopLevelBonusFliesOutGetsNoSlot)
 // look at each before keeping it).
 class SelectSkillScreenshot : public SelectSkillWorld {
  protected:
-  void ExpectLooksAsStored(const std::string& name) { ExpectDrawnAsStored(name); }
+  void ExpectLooksAsStored(const std::string& name) {
+    ExpectDrawnAsStored(name);
+    // And every text on it reads on what is drawn behind it.
+    EXPECT_EQ(screenstest::Unreadable(screenstest::MeasureTextContrast(engine, *renderer, screenstest::TopOf(engine, panel->gameObject()))), "");
+  }
 };
 
 TEST_F(SelectSkillScreenshot, AStoryLevelAndATrialInEnglishAndSimplifiedChinese) {
