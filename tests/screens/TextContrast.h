@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -47,7 +48,14 @@ inline std::vector<TextContrast> MeasureTextContrast(engine::Engine& engine, eng
   std::vector<engine::ui::UIText*> texts;
   std::function<void(engine::GameObject&)> walk = [&](engine::GameObject& o) {
     if (!o.activeInHierarchy()) return;
-    if (auto* t = o.GetComponent<engine::ui::UIText>(); t && !t->text.empty() && t->color.a > 0)
+    // Words and numbers; a lone symbol (a star, an arrow) is a picture drawn with the font.
+    auto hasWords = [](const std::string& s) {
+      return std::any_of(s.begin(), s.end(), [](char ch) {
+        const unsigned char u = static_cast<unsigned char>(ch);
+        return u >= 0x80 || std::isalnum(u);
+      }) && s.find("\xe2\x98\x85") == std::string::npos && s.find("\xe2\x96\xb6") == std::string::npos;
+    };
+    if (auto* t = o.GetComponent<engine::ui::UIText>(); t && t->color.a > 0 && hasWords(t->text))
       texts.push_back(t);
     for (engine::Handle h : o.children())
       if (engine::GameObject* c = engine.scene().Get(h)) walk(*c);
