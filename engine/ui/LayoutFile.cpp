@@ -599,6 +599,7 @@ class Builder {
     s.inertia = p.Bool("inertia", true);
     s.decelerationRate = p.Num("deceleration", s.decelerationRate);
     s.scrollSensitivity = p.Num("sensitivity", s.scrollSensitivity);
+    AddRef<RectTransform>(o, p, "scrollbar", "scroll.scrollbar", &s.verticalBar, "rectangle");
     p.Finish();
   }
 

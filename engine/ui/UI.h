@@ -724,6 +724,11 @@ class UIScrollView : public UIBehaviour, public PointerHandler {
   bool inertia = true;
   float decelerationRate = 0.135f;  // of the speed kept after one second
   float scrollSensitivity = 60;     // canvas units per wheel line
+  // A vertical scroll bar: a track element whose first child is the thumb. It shows while the
+  // content is taller than the view; the thumb's length is the share in view and its place
+  // how far the content is scrolled.
+  Handle verticalBar;
+  float minThumbLength = 40;  // canvas units
 
   // How far the content is scrolled from its resting place: positive y = scrolled down.
   Vec2 scrollOffset() const;
@@ -748,6 +753,8 @@ class UIScrollView : public UIBehaviour, public PointerHandler {
 
   // Internal: inertia and spring-back, once per frame in real seconds.
   void Tick(float dt);
+  // Internal: the scroll bar follows the content (Tick calls it).
+  void UpdateBar();
 
   RectTransform* contentRect() const;
   RectTransform* viewportRect() const;
