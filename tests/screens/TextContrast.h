@@ -42,7 +42,7 @@ struct TextContrast {
 // Texts of 48 canvas units and more (titles, big numbers) need 3:1, the others 4.5:1.
 inline constexpr float kLargeTextSize = 48;
 
-// Every shown, non-empty text under `root` with its contrast. `draw` draws one frame.
+// Every shown text with words or numbers under `root`, with its contrast. Draws one frame.
 inline std::vector<TextContrast> MeasureTextContrast(engine::Engine& engine, engine::Renderer& renderer,
                                                      engine::GameObject& root, engine::Color background = {40, 60, 90, 255}) {
   std::vector<engine::ui::UIText*> texts;
