@@ -31,14 +31,32 @@ void App::RemoveResizeListener(int id) {
   std::erase_if(resizeListeners_, [id](const auto& l) { return l.first == id; });
 }
 
-void App::NotifyResize(int width, int height) {
-  // A listener may remove itself (or others) while being told.
-  const auto listeners = resizeListeners_;
+namespace {
+// Tells every listener still registered when its turn comes: a listener may remove itself (or
+// others) while being told.
+template <typename Listener, typename... Args>
+void TellListeners(const std::vector<std::pair<int, Listener>>& registered, Args... args) {
+  const auto listeners = registered;
   for (const auto& [id, listener] : listeners) {
-    const bool stillThere = std::any_of(resizeListeners_.begin(), resizeListeners_.end(),
-                                        [id = id](const auto& l) { return l.first == id; });
-    if (stillThere && listener) listener(width, height);
+    const bool stillThere =
+        std::any_of(registered.begin(), registered.end(), [id = id](const auto& l) { return l.first == id; });
+    if (stillThere && listener) listener(args...);
   }
 }
+}  // namespace
+
+void App::NotifyResize(int width, int height) { TellListeners(resizeListeners_, width, height); }
+
+int App::AddWindowListener(WindowListener listener) {
+  const int id = nextListener_++;
+  windowListeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void App::RemoveWindowListener(int id) {
+  std::erase_if(windowListeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void App::NotifyWindow(WindowEvent event) { TellListeners(windowListeners_, event); }
 
 }  // namespace engine

@@ -90,14 +90,24 @@ class App {
   int AddResizeListener(ResizeListener listener);
   void RemoveResizeListener(int id);
 
+  // The window stopped or started being what the player looks at: a game pauses when it
+  // goes out of sight or out of focus (an app sent to the background on a phone counts as
+  // minimized).
+  enum class WindowEvent : std::uint8_t { FocusLost, FocusGained, Minimized, Restored };
+  using WindowListener = std::function<void(WindowEvent)>;
+  int AddWindowListener(WindowListener listener);
+  void RemoveWindowListener(int id);
+
  protected:
   void NotifyResize(int width, int height);
+  void NotifyWindow(WindowEvent event);
 
  private:
   bool quit_ = false;
   bool fpsOverlay_ = false;
   int nextListener_ = 1;
   std::vector<std::pair<int, ResizeListener>> resizeListeners_;
+  std::vector<std::pair<int, WindowListener>> windowListeners_;
 };
 
 }  // namespace engine

@@ -70,10 +70,19 @@ void HeadlessApp::Apply(const ScriptAction& a) {
     case K::Composition:
       if (input_.TextInputActive()) input_.SetComposition(a.text);
       break;
-    case K::FocusLost: input_.ReleaseAll(); break;
+    case K::FocusLost: SimulateWindowEvent(WindowEvent::FocusLost); break;
+    case K::FocusGained: SimulateWindowEvent(WindowEvent::FocusGained); break;
+    case K::Minimized: SimulateWindowEvent(WindowEvent::Minimized); break;
+    case K::Restored: SimulateWindowEvent(WindowEvent::Restored); break;
     case K::Quit: input_.RequestQuit(); break;
     case K::Screenshot: pendingShots_.push_back(a.text); break;
   }
+}
+
+void HeadlessApp::SimulateWindowEvent(WindowEvent event) {
+  // As the window does: what was held when the focus went is let go.
+  if (event == WindowEvent::FocusLost || event == WindowEvent::Minimized) input_.ReleaseAll();
+  NotifyWindow(event);
 }
 
 void HeadlessApp::EndFrame() {

@@ -56,6 +56,10 @@ class HeadlessApp : public App {
   bool IsFullscreen() const override { return fullscreen_; }
   std::uint64_t RandomSeed() const override { return config_.seed; }
 
+  // What the platform reports when the window loses or gets back the focus, or is minimized
+  // and restored: the listeners are told at once (scripts do it at their frame).
+  void SimulateWindowEvent(WindowEvent event);
+
   // Writes the current output as a PNG; false with a logged reason (no renderer, unwritable).
   bool SaveScreenshot(const std::string& path);
 

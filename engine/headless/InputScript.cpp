@@ -171,6 +171,9 @@ InputScript& InputScript::Composition(std::string utf8) {
   return *this;
 }
 InputScript& InputScript::FocusLost() { return Push(ScriptAction::Kind::FocusLost); }
+InputScript& InputScript::FocusGained() { return Push(ScriptAction::Kind::FocusGained); }
+InputScript& InputScript::Minimized() { return Push(ScriptAction::Kind::Minimized); }
+InputScript& InputScript::Restored() { return Push(ScriptAction::Kind::Restored); }
 InputScript& InputScript::Quit() { return Push(ScriptAction::Kind::Quit); }
 InputScript& InputScript::Screenshot(std::string path) {
   Push(ScriptAction::Kind::Screenshot);
@@ -326,6 +329,12 @@ bool ParseLine(LineReader& r, ScriptAction& a, std::string& problem) {
     if (!r.Quoted(a.text, &what)) return expected(what + " after \"" + std::string(verb) + "\"", {});
   } else if (verb == "focus-lost") {
     a.kind = ScriptAction::Kind::FocusLost;
+  } else if (verb == "focus-gained") {
+    a.kind = ScriptAction::Kind::FocusGained;
+  } else if (verb == "minimize") {
+    a.kind = ScriptAction::Kind::Minimized;
+  } else if (verb == "restore") {
+    a.kind = ScriptAction::Kind::Restored;
   } else if (verb == "quit") {
     a.kind = ScriptAction::Kind::Quit;
   } else if (verb == "screenshot") {
@@ -333,7 +342,7 @@ bool ParseLine(LineReader& r, ScriptAction& a, std::string& problem) {
     std::string what;
     if (!r.Rest(a.text, &what)) return expected(what + " after \"screenshot\"", {});
   } else {
-    return expected("an action (key, pointer, wheel, stick, pad, text, compose, focus-lost, screenshot, quit)", verb);
+    return expected("an action (key, pointer, wheel, stick, pad, text, compose, focus-lost, focus-gained, minimize, restore, screenshot, quit)", verb);
   }
   if (!r.AtEnd()) return expected("the end of the line", r.Word());
   return true;

@@ -20,6 +20,9 @@
 //   frame 70 text "名字 \"1\""             # committed text; \" and \\ inside quotes
 //   frame 71 compose "zhong"             # IME composition in progress ("" ends it)
 //   frame 80 focus-lost                  # the window lost focus: everything is let go
+//   frame 81 focus-gained                # and got it back
+//   frame 82 minimize                    # the window went out of sight (or the app to the background)
+//   frame 83 restore                     # and came back
 //   frame 90 screenshot out/lobby.png    # after frame 90 is drawn
 //   frame 100 quit
 //
@@ -46,7 +49,7 @@ struct ScriptAction {
     PointerDown, PointerMove, PointerUp, Wheel,
     Stick, PadDown, PadUp,
     Text, Composition,
-    FocusLost, Quit, Screenshot,
+    FocusLost, FocusGained, Minimized, Restored, Quit, Screenshot,
   };
   enum class When : std::uint8_t { Frame, Time };
 
@@ -84,6 +87,9 @@ class InputScript {
   InputScript& Text(std::string utf8);
   InputScript& Composition(std::string utf8);
   InputScript& FocusLost();
+  InputScript& FocusGained();
+  InputScript& Minimized();
+  InputScript& Restored();
   InputScript& Quit();
   InputScript& Screenshot(std::string path);
   void Add(ScriptAction action) { actions_.push_back(std::move(action)); }

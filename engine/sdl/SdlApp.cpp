@@ -191,11 +191,26 @@ float SdlApp::BeginFrame() {
     switch (e.type) {
       case SDL_QUIT:
       case SDL_APP_TERMINATING: m.input.RequestQuit(); break;
-      case SDL_APP_WILLENTERBACKGROUND: m.pump->ReleaseAll(m.input); break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        m.pump->ReleaseAll(m.input);
+        NotifyWindow(WindowEvent::Minimized);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND: NotifyWindow(WindowEvent::Restored); break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED: resized = true; break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: m.pump->ReleaseAll(m.input); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            m.pump->ReleaseAll(m.input);
+            NotifyWindow(WindowEvent::FocusLost);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: NotifyWindow(WindowEvent::FocusGained); break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            m.pump->ReleaseAll(m.input);
+            NotifyWindow(WindowEvent::Minimized);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN: NotifyWindow(WindowEvent::Restored); break;
           case SDL_WINDOWEVENT_CLOSE: m.input.RequestQuit(); break;
           case SDL_WINDOWEVENT_DISPLAY_CHANGED: m.UpdateRefreshRate(); break;
           default: break;

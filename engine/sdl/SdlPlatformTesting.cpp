@@ -139,6 +139,19 @@ void PushFocusLost() {
   Push(e);
 }
 
+void PushWindowEvent(App::WindowEvent event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  switch (event) {
+    case App::WindowEvent::FocusLost: e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
+    case App::WindowEvent::FocusGained: e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
+    case App::WindowEvent::Minimized: e.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
+    case App::WindowEvent::Restored: e.window.event = SDL_WINDOWEVENT_RESTORED; break;
+  }
+  e.window.windowID = FocusedWindowId();
+  Push(e);
+}
+
 void PushQuit() {
   SDL_Event e{};
   e.type = SDL_QUIT;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/app/App.h"
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
 
@@ -25,6 +26,8 @@ void PushFinger(std::int64_t fingerId, Vec2 fraction, FingerPhase phase);
 void PushTextInput(const std::string& utf8);
 void PushTextEditing(const std::string& utf8);
 void PushFocusLost();
+// The window event SDL sends for each of the app's window events.
+void PushWindowEvent(App::WindowEvent event);
 void PushQuit();
 
 // Whether SDL's text input (IME, on-screen keyboard) is on.

@@ -557,6 +557,12 @@ class Builder {
     d.itemHeight = p.Num("itemHeight", 0);
     d.maxVisibleItems = p.Int("maxVisible", d.maxVisibleItems);
     d.listTexture = p.Str("listTexture");
+    if (p.Has("listBorder")) {
+      const Padding b = p.Pad("listBorder");
+      d.listBorder = {b.left, b.top, b.right, b.bottom};
+    }
+    d.listPadding = p.Num("listPadding", 0);
+    d.openUpward = p.Bool("openUpward", false);
     d.listColor = p.Col("listColor", d.listColor);
     d.itemColor = p.Col("itemColor", d.itemColor);
     d.selectedItemColor = p.Col("selectedColor", d.selectedItemColor);
@@ -593,6 +599,7 @@ class Builder {
     s.inertia = p.Bool("inertia", true);
     s.decelerationRate = p.Num("deceleration", s.decelerationRate);
     s.scrollSensitivity = p.Num("sensitivity", s.scrollSensitivity);
+    AddRef<RectTransform>(o, p, "scrollbar", "scroll.scrollbar", &s.verticalBar, "rectangle");
     p.Finish();
   }
 

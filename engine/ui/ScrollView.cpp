@@ -182,7 +182,27 @@ void UIScrollView::OnScroll(const PointerEventData& e) {
   velocity_ = {};
 }
 
+void UIScrollView::UpdateBar() {
+  GameObject* track = scene().Get(verticalBar);
+  RectTransform* c = contentRect();
+  RectTransform* v = viewportRect();
+  if (!track || !c || !v) return;
+  const bool more = MaxOffset().y > 0.5f;
+  if (track->activeSelf() != more) track->SetActive(more);
+  if (!more || track->children().empty()) return;
+  GameObject* thumb = scene().Get(track->children().front());
+  RectTransform* trackRect = RectOf(*track);
+  RectTransform* thumbRect = thumb ? RectOf(*thumb) : nullptr;
+  if (!trackRect || !thumbRect) return;
+  const Vec2 trackSize = trackRect->size();
+  const float view = v->size().y, whole = std::max(c->size().y, view);
+  const float length = std::clamp(trackSize.y * view / whole, std::min(minThumbLength, trackSize.y), trackSize.y);
+  const float at = (trackSize.y - length) * std::clamp(normalizedPosition().y, 0.0f, 1.0f);
+  thumbRect->SetPoint({0, 0}, {trackSize.x, length}, {0, at}, {0, 0});
+}
+
 void UIScrollView::Tick(float dt) {
+  UpdateBar();
   RectTransform* c = contentRect();
   if (!c || dt <= 0) return;
   Vec2 pos = c->anchoredPosition;

@@ -674,6 +674,13 @@ class UIDropdown : public UISelectable {
   float itemHeight = 0;  // 0: the dropdown's own height
   int maxVisibleItems = 6;
   std::string listTexture;
+  // A list texture with a frame is drawn sliced (its corners keep their size), and the rows
+  // sit inside its frame by `listPadding` canvas units, so no row pokes past the box.
+  UIImage::Border listBorder;
+  float listPadding = 0;
+  // Opens above the dropdown when it fits there: for a dropdown on a window's last row, whose
+  // list would otherwise cover what is written below the window.
+  bool openUpward = false;
   Color listColor{255, 255, 255, 255};
   Color itemColor{255, 255, 255, 0};
   Color selectedItemColor{200, 220, 255, 255};
@@ -717,6 +724,11 @@ class UIScrollView : public UIBehaviour, public PointerHandler {
   bool inertia = true;
   float decelerationRate = 0.135f;  // of the speed kept after one second
   float scrollSensitivity = 60;     // canvas units per wheel line
+  // A vertical scroll bar: a track element whose first child is the thumb. It shows while the
+  // content is taller than the view; the thumb's length is the share in view and its place
+  // how far the content is scrolled.
+  Handle verticalBar;
+  float minThumbLength = 40;  // canvas units
 
   // How far the content is scrolled from its resting place: positive y = scrolled down.
   Vec2 scrollOffset() const;
@@ -741,6 +753,8 @@ class UIScrollView : public UIBehaviour, public PointerHandler {
 
   // Internal: inertia and spring-back, once per frame in real seconds.
   void Tick(float dt);
+  // Internal: the scroll bar follows the content (Tick calls it).
+  void UpdateBar();
 
   RectTransform* contentRect() const;
   RectTransform* viewportRect() const;

@@ -550,13 +550,12 @@ void UISystem::Navigate(Vec2 dir) {
   // the other's near edge plus twice how far it sits off to the side: the next row down is
   // the widget just below, even when a farther one lines up with the centre, and one straight
   // ahead beats one as near off to the side. Ties go to the nearer centre.
-  // Moves stay on the current widget's panel while it has one that way: a window over the
-  // HUD is walked through before the focus steps out to the HUD's buttons around it.
+  // Panels do not count: what the player sees next that way is where the focus goes, so from
+  // the HUD's slots up is the window over the HUD, not the HUD's own top bar beyond it.
   const bool horizontal = dir.x != 0;
   const float sign = horizontal ? dir.x : dir.y;
   auto lo = [&](const RectF& r, bool alongMove) { return alongMove == horizontal ? r.x : r.y; };
   auto hi = [&](const RectF& r, bool alongMove) { return alongMove == horizontal ? r.x + r.w : r.y + r.h; };
-  const UIPanel* home = PanelOf(*cur);
   struct Best {
     UISelectable* s = nullptr;
     int tier = 0;
@@ -564,7 +563,7 @@ void UISystem::Navigate(Vec2 dir) {
     void Offer(UISelectable* c, int t, float sc, float d) {
       if (!s || t < tier || (t == tier && (sc < score || (sc == score && d < distance)))) *this = {c, t, sc, d};
     }
-  } best, bestAtHome;
+  } best;
   for (UISelectable* s : cands) {
     if (s == cur) continue;
     const RectF r = s->rectTransform().ComputedScreenRect();
@@ -576,16 +575,8 @@ void UISystem::Navigate(Vec2 dir) {
     const int tier = inLine || gap >= 0 ? 0 : 1;
     const float sc = std::max(0.0f, gap) + 2 * side, d = v.LengthSquared();
     best.Offer(s, tier, sc, d);
-    if (home && PanelOf(*s) == home) bestAtHome.Offer(s, tier, sc, d);
   }
-  UISelectable* next = bestAtHome.s ? bestAtHome.s : best.s;
-  if (next) SetFocus(next->owner(), true);
-}
-
-const UIPanel* UISystem::PanelOf(const UISelectable& s) const {
-  for (const RectTransform* at = &s.rectTransform(); at; at = at->parentRect())
-    if (const UIPanel* p = at->panel()) return p;
-  return nullptr;
+  if (best.s) SetFocus(best.s->owner(), true);
 }
 
 void UISystem::TabFocus(bool backwards) {

@@ -171,8 +171,6 @@ class UISystem : public EngineSystem {
   std::vector<UISelectable*> Focusables(bool evenEmpty);
   bool IsCandidate(Handle h, const std::vector<UISelectable*>& candidates) const;
   UISelectable* NearestCandidate(Vec2 point, const std::vector<UISelectable*>& candidates) const;
-  // The nearest panel at or above the widget (its window or screen), or null.
-  const UIPanel* PanelOf(const UISelectable& s) const;
   void UpdateStates();
   void DrawNode(RectTransform& rt, RectF clip, float alpha);
   void DrawFocusFrame();

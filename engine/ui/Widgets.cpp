@@ -152,7 +152,8 @@ void UIDropdown::Open() {
   const float itemH = itemHeight > 0 ? itemHeight : at.h;
   const int n = static_cast<int>(options.size());
   const int shown = std::max(1, std::min(n, maxVisibleItems > 0 ? maxVisibleItems : n));
-  const float listH = static_cast<float>(shown) * itemH;
+  const float pad = std::max(0.0f, listPadding);
+  const float listH = static_cast<float>(shown) * itemH + 2 * pad;
   float textSize = itemTextSize;
   if (textSize <= 0)
     if (GameObject* g = scene().Get(captionText))
@@ -176,16 +177,24 @@ void UIDropdown::Open() {
   outside.navigable = false;
   outside.onClick.AddListener(closeList);
 
-  // Below the dropdown when it fits, above it otherwise.
-  const float y = at.y + at.h + listH <= canvasSize.y ? at.y + at.h : std::max(0.0f, at.y - listH);
+  // Below the dropdown when it fits, above it otherwise (the other way round when asked).
+  const bool fitsBelow = at.y + at.h + listH <= canvasSize.y, fitsAbove = at.y - listH >= 0;
+  const float y = (openUpward ? !fitsAbove && fitsBelow : fitsBelow) ? at.y + at.h : std::max(0.0f, at.y - listH);
   GameObject& list = sys->CreateElement("List", blocker.handle());
   RectOf(list)->SetPoint({0, 0}, {at.w, listH}, {at.x, y}, {0, 0});
   auto& bg = list.AddComponent<UIImage>();
   bg.texture = listTexture;
   bg.color = listColor;
-  list.AddComponent<UIRectMask>();
-  auto& scroll = list.AddComponent<UIScrollView>();
-  GameObject& content = sys->CreateElement("Content", list.handle());
+  if (listBorder.left > 0 || listBorder.top > 0 || listBorder.right > 0 || listBorder.bottom > 0) {
+    bg.type = UIImage::Type::Sliced;
+    bg.border = listBorder;
+  }
+  // The rows scroll inside the frame, clipped to it.
+  GameObject& rows = sys->CreateElement("Rows", list.handle());
+  RectOf(rows)->SetStretch({pad, pad, pad, pad});
+  rows.AddComponent<UIRectMask>();
+  auto& scroll = rows.AddComponent<UIScrollView>();
+  GameObject& content = sys->CreateElement("Content", rows.handle());
   RectTransform& crt = *RectOf(content);
   crt.anchorMin = {0, 0};
   crt.anchorMax = {1, 0};
@@ -236,7 +245,7 @@ void UIDropdown::Open() {
     t.horizontalOverflow = UIText::HorizontalOverflow::Overflow;
     if (i == value_) focusItem = item.handle();
   }
-  scroll.SetScrollOffset({0, static_cast<float>(value_) * itemH - (listH - itemH) * 0.5f});
+  scroll.SetScrollOffset({0, static_cast<float>(value_) * itemH - (listH - 2 * pad - itemH) * 0.5f});
   list_ = blocker.handle();
   sys->SetFocus(focusItem, sys->focusVisible());
   sys->MarkChanged();

@@ -459,6 +459,7 @@ class Localization_Text {
   static std::string SponsorClaimButtonText();
   static std::string ComingSoonText();
   static std::string PatButtonText();
+  static std::string UserIdText();
   // textgen:keys-end
 
  private:

@@ -104,7 +104,10 @@ void SetPanel::ShowPanel(bool open) {
   RefreshButton();
 
   const std::string id = CommonDefine::GetUserId(-1);
-  uidText->text = "UID: " + (id.size() > kUidLength ? id.substr(id.size() - kUidLength) : id);
+  std::string uid = Localization_Text::UserIdText();
+  const std::size_t star = uid.find('*');
+  if (star != std::string::npos) uid.replace(star, 1, id.size() > kUidLength ? id.substr(id.size() - kUidLength) : id);
+  uidText->text = uid;
 
   RefreshLanague();
 

@@ -19,6 +19,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/ImageCompare.h"
+#include "../screens/TextContrast.h"
 #include "engine/render/Offscreen.h"
 #include "engine/render/SpriteSystem.h"
 #include "engine/sdl/SdlText.h"
@@ -79,6 +80,11 @@ class DrawnSceneWorld : public ::testing::TestWithParam<Language>, protected gam
     const auto r = engine::CompareWithStored(shot, std::string(RINGFALL_SCREENS_FIXTURES_DIR) + "/" + file + ".png",
                                              RINGFALL_TEST_OUTPUT_DIR, options);
     EXPECT_TRUE(r.match) << r.message;
+    // Every text on the screens reads on what is drawn behind it (the arena included).
+    if (GameManager::gameManagerInsta && GameManager::gameManagerInsta->canvas) {
+      engine::GameObject& top = screenstest::TopOf(engine, GameManager::gameManagerInsta->canvas->gameObject());
+      EXPECT_EQ(screenstest::Unreadable(screenstest::MeasureTextContrast(engine, *renderer, top)), "") << file;
+    }
   }
 };
 

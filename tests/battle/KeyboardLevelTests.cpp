@@ -20,6 +20,7 @@
 #include "core/GameDatas.h"
 #include "engine/audio/SilentAudio.h"
 #include "engine/core/Engine.h"
+#include "engine/headless/HeadlessApp.h"
 #include "engine/headless/NullRenderer.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -612,6 +613,126 @@ TEST_F(KeyboardWorld, ThePadPausesWithStartConfirmsWithAAndSteersWithTheStick) {
   Frames(1);
   EXPECT_GT(gm().playerController->HeroPosition().y, from.y + 0.3f);
   EXPECT_EQ(ui->focused(), engine::Handle{});
+}
+
+// Between rounds, Up from a HUD slot walks into the selection window over the HUD, row by
+// row, up to its offers; it does not leap over the window to the HUD's top bar.
+TEST_F(KeyboardWorld, UpFromASlotClimbsThroughTheSelectionWindow) {
+  StartLevelOne();
+  ASSERT_FALSE(HasFatalFailure());
+  Press(Key::Enter);  // buys the offer under the focus: the HUD has a slot now
+  Frames(30);
+  ASSERT_TRUE(TabTo(FirstSlot()));
+  SelectSkillPanel& panel = *gm().selectSkillPanel;
+  std::vector<std::string> path;
+  for (int i = 0; i < 6 && !FocusOnAnOffer(); ++i) {
+    Press(Key::Up);
+    path.push_back(FocusedPath());
+    EXPECT_EQ(path.back().rfind(engine::ui::PathOf(panel.gameObject()) + "/", 0), 0u)
+        << "Up left the selection window for " << path.back();
+  }
+  EXPECT_TRUE(FocusOnAnOffer()) << "the offers are reached with the arrows";
+  // The first slot sits at the left, under Refresh (Start is in the middle, off to the side).
+  ASSERT_GE(path.size(), 2u);
+  EXPECT_EQ(path[0], "Canvas/SelectSkillPanel/Root/RefreshArea/RefreshButton");
+}
+
+// [SECTION] Nobody watching, or reading
+
+// A window minimized or behind another mid-fight: the battle pauses on the pause screen and
+// stays paused when the window is back; the player resumes it.
+TEST_F(KeyboardWorld, ABattleNobodyWatchesPausesAndWaitsForThePlayer) {
+  using W = engine::App::WindowEvent;
+  engine::HeadlessApp app;  // the platform that tells the game about its window
+  StartFighting();
+  ASSERT_FALSE(HasFatalFailure());
+  const struct {
+    W away, back;
+  } cases[] = {{W::Minimized, W::Restored}, {W::FocusLost, W::FocusGained}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.away));
+    app.SimulateWindowEvent(c.away);
+    Frames(1);
+    EXPECT_TRUE(gm().setPanel->IsShowing() && gm().setPanel->isGameOpen);
+    EXPECT_EQ(engine.time().timeScale, 0);
+    const double time = state().gameTime;
+    const std::int64_t hp = state().currentPlayerHp();
+    const int kills = state().killMonsterCountInRound();
+    Seconds(6);
+    app.SimulateWindowEvent(c.back);
+    Seconds(1);
+    EXPECT_EQ(state().gameTime, time);
+    EXPECT_EQ(state().currentPlayerHp(), hp);
+    EXPECT_EQ(state().killMonsterCountInRound(), kills);
+    EXPECT_TRUE(gm().setPanel->IsShowing()) << "back in sight, the pause waits for the player";
+    EXPECT_TRUE(FocusIsOn(Element(*gm().setPanel, "Box/PlayButton")));
+    Press(Key::Escape);
+    EXPECT_FALSE(gm().setPanel->IsShowing());
+    Seconds(0.5);
+    EXPECT_GT(state().gameTime, time);
+  }
+  // Between rounds nothing runs, so nothing pauses.
+  gm().ChangeGameStatus(enGameStatus::SelectSkill);
+  app.SimulateWindowEvent(W::Minimized);
+  EXPECT_FALSE(gm().setPanel->IsShowing());
+  EXPECT_EQ(engine.time().timeScale, 1);
+}
+
+// The quit question stops the battle while it is open; Cancel, Escape and a tap beside it
+// each let it go on, and OK ends it as before.
+TEST_F(KeyboardWorld, TheBattleWaitsWhileTheQuitQuestionIsOpen) {
+  using W = engine::App::WindowEvent;
+  engine::HeadlessApp app;
+  StartFighting();
+  ASSERT_FALSE(HasFatalFailure());
+  engine::GameObject* quit = Element(*gm().gamePanel, "Top/QuitButton");
+  const struct {
+    const char* name;
+    std::function<void()> close;
+  } ways[] = {
+      {"Cancel", [&] { ASSERT_TRUE(ArrowTo(Element(*gm().selectPanel, "Box/Buttons/Button0"))); Press(Key::Enter); }},
+      {"Escape", [&] { Press(Key::Escape); }},
+      {"minimized, then Cancel",
+       [&] {
+         app.SimulateWindowEvent(W::Minimized);
+         Frames(2);
+         EXPECT_FALSE(gm().setPanel->IsShowing()) << "the question already holds the battle";
+         app.SimulateWindowEvent(W::Restored);
+         ASSERT_TRUE(ArrowTo(Element(*gm().selectPanel, "Box/Buttons/Button0")));
+         Press(Key::Enter);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    ASSERT_TRUE(TabTo(quit));
+    Press(Key::Enter);
+    ASSERT_TRUE(gm().selectPanel->IsShowing());
+    const double time = state().gameTime;
+    const std::int64_t hp = state().currentPlayerHp();
+    Seconds(8);
+    EXPECT_EQ(state().gameTime, time);
+    EXPECT_EQ(state().currentPlayerHp(), hp);
+    EXPECT_EQ(gm().gameStatus, enGameStatus::Game);
+    way.close();
+    EXPECT_FALSE(gm().selectPanel->IsShowing());
+    Seconds(0.5);
+    EXPECT_GT(state().gameTime, time) << "the battle goes on";
+    EXPECT_EQ(gm().gameStatus, enGameStatus::Game);
+  }
+  // A tap beside the box closes it too.
+  ASSERT_TRUE(TabTo(quit));
+  Press(Key::Enter);
+  const double time = state().gameTime;
+  gm().selectPanel->OnBkButtonClick();
+  Seconds(0.5);
+  EXPECT_GT(state().gameTime, time);
+
+  ASSERT_TRUE(TabTo(quit));
+  Press(Key::Enter);
+  Press(Key::Enter);  // OK, the default answer
+  EXPECT_EQ(gm().gameStatus, enGameStatus::NULL_);
+  EXPECT_EQ(engine.time().timeScale, 1);
+  EXPECT_TRUE(RunUntil([&] { return gm().gameOverPanel->IsShowing(); }, 5));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "screens/lobby/PromptPanel.h"
 #include "screens/lobby/SelectPanel.h"
 #include "ScreensWorld.h"
+#include "TextContrast.h"
 
 namespace {
 
@@ -19,7 +20,13 @@ using screenstest::ScreensWorld;
 
 class DialogScreenshot : public ScreensWorld {
  protected:
-  void ExpectLooksAsStored(const std::string& name) { ExpectDrawnAsStored(name); }
+  void ExpectLooksAsStored(const std::string& name) {
+    ExpectDrawnAsStored(name);
+    // Every text of the overlays reads on what is drawn behind it.
+    engine::GameObject* o = engine.scene().Get(ui->focused());
+    if (!o) return;
+    EXPECT_EQ(screenstest::Unreadable(screenstest::MeasureTextContrast(engine, *renderer, screenstest::TopOf(engine, *o))), "") << name;
+  }
 };
 
 struct Language {

@@ -17,6 +17,7 @@
 #include "screens/lobby/SelectPanel.h"
 #include "screens/lobby/MainPanel.h"
 #include "GameScreensWorld.h"
+#include "TextContrast.h"
 
 namespace {
 
@@ -111,6 +112,71 @@ TEST_F(GameOverPanelTest, DamageRowsGoHighestFirstWithSharesRoundedHalfToEven) {
     EXPECT_EQ(panel->rateValueText->text, c.rateColumn);
     // The scrolled content holds every row.
     EXPECT_GE(panel->damagesContentRectTransform->sizeDelta.y, panel->skillNameValueText->PreferredHeight());
+    panel->gameObject().SetActive(false);
+  }
+}
+
+// The damage list shows whole rows, at rest and wheeled to its end, and a scroll bar while
+// there are more rows than it shows.
+TEST_F(GameOverPanelTest, TheDamageListShowsWholeRowsAndABarWhenThereAreMore) {
+  ASSERT_TRUE(panel);
+  engine::GameObject* bar = Find(panel->gameObject(), "Box/Damages/Bar");
+  engine::GameObject* thumb = Find(panel->gameObject(), "Box/Damages/Bar/Thumb");
+  ASSERT_TRUE(bar && thumb);
+  const engine::ui::RectTransform& view = *Find<engine::ui::RectTransform>(panel->gameObject(), "Box/Damages/Viewport");
+  engine::ui::UIText& names = *panel->skillNameValueText;
+  for (const int rows : {3, 4, 5, 8}) {
+    SCOPED_TRACE(rows);
+    std::map<int, std::int64_t> damages;
+    for (int i = 0; i < rows; ++i) damages[i + 1] = 100 * (i + 1);
+    StoryLevel(true).skillDamages = damages;
+    panel->ShowPanel({}, 0, -1);
+    Frames(40);
+    // Where each row of the name column sits, from the text's own measure.
+    const std::string all = names.text;
+    auto heightOf = [&](int n) {
+      std::string first;
+      std::size_t at = 0;
+      for (int i = 0; i < n; ++i) {
+        const std::size_t next = all.find("\r\n", at);
+        first += (i ? "\r\n" : "") + all.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        at = next == std::string::npos ? all.size() : next + 2;
+      }
+      names.text = first;
+      const float h = names.PreferredHeightAt(names.rectTransform().size().x);
+      names.text = all;
+      return h;
+    };
+    const float top = -names.rectTransform().sizeDelta.y / 2;  // the column's inset above the first row
+    const float lineHeight = heightOf(1), pitch = heightOf(2) - heightOf(1);
+    auto noRowCut = [&](float scrolled) {
+      for (int k = 0; k < rows; ++k) {
+        const float y0 = top + k * pitch - scrolled, y1 = y0 + lineHeight;
+        const bool inView = y0 >= -0.5f && y1 <= view.size().y + 0.5f;
+        const bool outOfView = y1 <= 0.5f || y0 >= view.size().y - 0.5f;
+        if (!inView && !outOfView) return false;
+      }
+      return true;
+    };
+    auto* scroll = view.gameObject().GetComponent<engine::ui::UIScrollView>();
+    EXPECT_TRUE(noRowCut(scroll->scrollOffset().y)) << "at rest";
+    EXPECT_EQ(bar->activeSelf(), rows > 4);
+    if (rows <= 4) continue;
+    const engine::RectF r = view.ComputedScreenRect();
+    for (int i = 0; i < 10; ++i) {
+      FrameWith([&](engine::Input& in) {
+        in.OnPointer({engine::PointerEvent::Type::Move, 0, {r.x + r.w / 2, r.y + r.h / 2}});
+        in.OnPointer({engine::PointerEvent::Type::Wheel, 0, {}, -1});
+      });
+      Frames(40);
+    }
+    EXPECT_NEAR(scroll->normalizedPosition().y, 1, 1e-3) << "the wheel reaches the end";
+    EXPECT_TRUE(noRowCut(scroll->scrollOffset().y)) << "at the end";
+    const auto* thumbRect = Find<engine::ui::RectTransform>(panel->gameObject(), "Box/Damages/Bar/Thumb");
+    const auto* trackRect = Find<engine::ui::RectTransform>(panel->gameObject(), "Box/Damages/Bar");
+    EXPECT_LT(thumbRect->size().y, trackRect->size().y);
+    EXPECT_NEAR(thumbRect->canvasRect().y + thumbRect->size().y, trackRect->canvasRect().y + trackRect->size().y, 0.5f)
+        << "the thumb is at the bottom of its track";
     panel->gameObject().SetActive(false);
   }
 }
@@ -368,7 +434,11 @@ TEST_F(GameOverPanelTest, CloseLeavesThroughTheHudOrStraightToTheStartScreen) {
 
 class GameOverScreenshot : public GameOverPanelTest {
  protected:
-  void ExpectLooksAsStored(const std::string& name) { ExpectDrawnAsStored(name); }
+  void ExpectLooksAsStored(const std::string& name) {
+    ExpectDrawnAsStored(name);
+    // And every text on it reads on what is drawn behind it.
+    EXPECT_EQ(screenstest::Unreadable(screenstest::MeasureTextContrast(engine, *renderer, screenstest::TopOf(engine, panel->gameObject()))), "");
+  }
 };
 
 TEST_F(GameOverScreenshot, EachBattleTypeInEnglishAndSimplifiedChinese) {

@@ -21,6 +21,7 @@
 #include "screens/lobby/MainPanel.h"
 #include "platform/SetPanel.h"
 #include "rules/Dialogs.h"
+#include "TextContrast.h"
 #include "rules/GameCore.h"
 #include "GameScreensWorld.h"
 
@@ -255,6 +256,7 @@ TEST_F(OldPlayerPanelTest, LooksAsStoredInTwoLanguages) {
     panel->ShowPanel();
     Seconds(3);  // the tile face-on, the glow turned by 30 degrees
     ExpectDrawnAsStored(c.name);
+    EXPECT_EQ(screenstest::Unreadable(screenstest::MeasureTextContrast(engine, *renderer, screenstest::TopOf(engine, panel->gameObject()))), "");
     panel->OnCloseButtonClick();
     Frames(1);
   }

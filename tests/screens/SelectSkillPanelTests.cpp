@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ScreensWorld.h"
+#include "TextContrast.h"
 #include "battle/GameManager.h"
 #include "battle/SoundController.h"
 #include "battle/TrialSave.h"
@@ -194,6 +195,38 @@ TEST_F(SelectSkillWorld, LimitsBelongToStoryLevelsOnly) {
   EXPECT_EQ(b.playerCoin(), 0);
 }
 
+// A card is tapped to buy: the wheel and a drag over its text move nothing, and its box shows
+// whole lines only (the text is no taller than the box it is clipped to).
+TEST_F(SelectSkillWorld, AnOfferCardsTextNeitherScrollsNorShowsACutLine) {
+  ASSERT_NE(panel, nullptr);
+  ZhanDouBaseDatas& b = StartLevel();
+  Own(b, 1, 3);
+  Open();
+  Frames(30);
+  for (PreSelectSkillItem* e : panel->selectSkillItemList) {
+    SCOPED_TRACE(e->skillId);
+    engine::ui::RectTransform& content = *e->contentRectTransfrom;
+    const engine::ui::RectTransform& box = *content.parentRect();
+    EXPECT_LE(content.size().y, box.size().y);
+    EXPECT_TRUE(e->skillText->verticalOverflow == engine::ui::UIText::VerticalOverflow::Truncate);
+    const engine::RectF r = box.ComputedScreenRect();
+    const engine::Vec2 at{r.x + r.w / 2, r.y + r.h / 2};
+    const engine::Vec2 before = content.anchoredPosition;
+    FrameWith([&](engine::Input& in) {
+      in.OnPointer({engine::PointerEvent::Type::Move, 0, at});
+      in.OnPointer({engine::PointerEvent::Type::Wheel, 0, {}, -3});
+    });
+    Frames(10);
+    EXPECT_EQ(content.anchoredPosition, before) << "wheel";
+    FrameWith([&](engine::Input& in) { in.OnPointer({engine::PointerEvent::Type::Down, 0, at}); });
+    for (int i = 1; i <= 10; ++i)
+      FrameWith([&](engine::Input& in) { in.OnPointer({engine::PointerEvent::Type::Move, 0, at - engine::Vec2{0, 8.0f * i}}); });
+    FrameWith([&](engine::Input& in) { in.OnPointer({engine::PointerEvent::Type::Up, 0, at - engine::Vec2{0, 80}}); });
+    Frames(30);
+    EXPECT_EQ(content.anchoredPosition, before) << "drag";
+  }
+}
+
 TEST_F(SelectSkillWorld, AnEntryShowsOwnershipLevelAndSkillPower) {
   ASSERT_NE(panel, nullptr);
   ZhanDouBaseDatas& b = StartLevel();
@@ -205,7 +238,6 @@ TEST_F(SelectSkillWorld, AnEntryShowsOwnershipLevelAndSkillPower) {
   EXPECT_EQ(owned.skillName->text, "<color=#93ee79>" + data.skillName + "</color>");
   EXPECT_EQ(owned.skillText->text, data.skillString + "\r\n" + Localization_Text::SkillBonusButtonText2() +
                                        ": <color=#FFEA5E>1.25</color>\r\n\r\n" + GameCore::GetSkillString(1, 3));
-  EXPECT_GE(owned.contentRectTransfrom->sizeDelta.y, owned.skillText->PreferredHeightAt(500) * 0.5f);
   PreSelectSkillItem& fresh = Entry(2);
   EXPECT_EQ(fresh.skillName->text, GameDatas::gameSkillDatas.at(2).skillName);
   EXPECT_NE(fresh.skillText->text.find(GameCore::GetSkillString(2, 1)), std::string::npos);
@@ -848,7 +880,11 @@ TEST_F(SelectSkillWithHud, ASkillRemovedWhileTheTopLevelBonusFliesOutGetsNoSlot)
 // look at each before keeping it).
 class SelectSkillScreenshot : public SelectSkillWorld {
  protected:
-  void ExpectLooksAsStored(const std::string& name) { ExpectDrawnAsStored(name); }
+  void ExpectLooksAsStored(const std::string& name) {
+    ExpectDrawnAsStored(name);
+    // And every text on it reads on what is drawn behind it.
+    EXPECT_EQ(screenstest::Unreadable(screenstest::MeasureTextContrast(engine, *renderer, screenstest::TopOf(engine, panel->gameObject()))), "");
+  }
 };
 
 TEST_F(SelectSkillScreenshot, AStoryLevelAndATrialInEnglishAndSimplifiedChinese) {

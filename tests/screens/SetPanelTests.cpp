@@ -20,6 +20,7 @@
 #include "platform/SetPanel.h"
 #include "rules/Dialogs.h"
 #include "ScreensWorld.h"
+#include "TextContrast.h"
 
 namespace {
 
@@ -335,6 +336,34 @@ TEST_F(SetPanelTest, LooksAsStoredInBothFormsAndTwoLanguages) {
     panel->ShowPanel(c.isGameOpen);
     ExpectDrawnAsStored(c.name);
   }
+}
+
+// Every text of both forms, and of the open language list, reads on what is drawn behind it.
+TEST_F(SetPanelTest, EveryTextReadsOnItsBackgroundInBothFormsAndTheOpenList) {
+  if (engine::sdl::FindFontFile().empty()) GTEST_SKIP() << "no CJK font installed (fonts-wqy-microhei)";
+  ASSERT_NE(panel, nullptr);
+  for (const int language : {screenstest::kLanguageEnglish, screenstest::kLanguageSimplifiedChinese})
+    for (const bool isGameOpen : {false, true}) {
+      SCOPED_TRACE(std::to_string(language) + (isGameOpen ? " pause" : " settings"));
+      GameDatas::settingData.language = language;
+      ui->RefreshLocalizedTexts();
+      panel->ShowPanel(isGameOpen);
+      Frames(30);
+      engine::GameObject* root = engine.scene().Get(panel->gameObject().parent());
+      ASSERT_NE(root, nullptr);
+      const auto measured = screenstest::MeasureTextContrast(engine, *renderer, *root);
+      EXPECT_GE(measured.size(), 6u);
+      EXPECT_EQ(screenstest::Unreadable(measured), "");
+      if (isGameOpen) continue;
+      auto* dropdown = Element("Box/LanguageRow/Dropdown").GetComponent<engine::ui::UIDropdown>();
+      dropdown->Open();
+      Frames(2);
+      // The list is drawn over everything, on a layer of its own under the canvas.
+      engine::GameObject* canvas = root;
+      while (engine.scene().Get(canvas->parent())) canvas = engine.scene().Get(canvas->parent());
+      EXPECT_EQ(screenstest::Unreadable(screenstest::MeasureTextContrast(engine, *renderer, *canvas)), "");
+      dropdown->Close();
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "battle/SoundController.h"
 #include "battle/ZhanDouDatas.h"
 #include "core/CommonDefine.h"
+#include "engine/app/App.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UI.h"
@@ -26,6 +27,7 @@
 #include "screens/battle/GameOverPanel.h"
 #include "screens/battle/SelectSkillPanel.h"
 #include "screens/lobby/MainPanel.h"
+#include "screens/lobby/SelectPanel.h"
 
 namespace ui = engine::ui;
 
@@ -167,6 +169,7 @@ GamePanel* GamePanel::Create(ui::UISystem& uiSystem, engine::Handle canvasParent
 }
 
 void GamePanel::OnDestroy() {
+  StopListeningToWindow();
   // Only the hook this HUD installed: a newer HUD may have replaced it.
   if (coinHookOwner == this) {
     GameCore::refreshCoinTextHook = nullptr;
@@ -343,6 +346,10 @@ void GamePanel::OnGemButtonClick() {
 
 void GamePanel::OnPauseButtonClick() {
   PlaySound(enSoundType::ButtonSound);
+  ShowPause();
+}
+
+void GamePanel::ShowPause() {
   GameManager* gm = GameManager::gameManagerInsta;
   // The pause screen is the only way back: without one the battle is not stopped.
   if (!gm || !gm->setPanel) return;
@@ -362,15 +369,44 @@ void GamePanel::OnBackButtonClick() {
   if (battle && battle->zhanDouType == enZhanDouType::Trial)
     text += "\r\n\r\n" + Localization_Text::TrialJiXuTiaoZhanShuoMingText() + "\r\n\r\n" +
             Localization_Text::ChongNengXiaoGuoXiaoShiText();
+  // The monsters do not hit a hero whose player is reading whether to leave.
+  const float timeScaleBefore = engine().time().timeScale;
+  engine().time().timeScale = 0;
   Dialogs::ShowSelect({text,
                        {Localization_Text::QuXiaoButtonText(), Localization_Text::QueDingButtonText()},
-                       [](int index) {
+                       [timeScaleBefore](int index) {
                          GameManager* gm = GameManager::gameManagerInsta;
                          if (index != 1 || !gm || gm->gameStatus == enGameStatus::NULL_) return;
+                         // The battle ends as it would have with time running (its result animates).
+                         if (engine::Engine* e = engine::Engine::Instance()) e->time().timeScale = timeScaleBefore;
                          if (gm->selectSkillPanel && gm->selectSkillPanel->IsShowing()) gm->selectSkillPanel->HidePanel();
                          gm->DoGameOver(true);
                        },
                        true});
+  if (quitQuestionTask_) engine().StopTask(quitQuestionTask_);
+  quitQuestionTask_ = engine().StartTask(owner(), QuitQuestionIe(timeScaleBefore));
+}
+
+engine::Task GamePanel::QuitQuestionIe(float timeScaleBefore) {
+  // However the question closes (Cancel, Escape, a tap beside it), the battle goes on; a pause
+  // asked for meanwhile keeps it stopped.
+  co_await engine::Until([] {
+    GameManager* gm = GameManager::gameManagerInsta;
+    return !gm || !gm->selectPanel || !gm->selectPanel->IsShowing();
+  });
+  GameManager* gm = GameManager::gameManagerInsta;
+  const bool pausedMeanwhile = gm && gm->setPanel && gm->setPanel->IsShowing();
+  if (!pausedMeanwhile && engine().time().timeScale == 0) engine().time().timeScale = timeScaleBefore;
+}
+
+bool GamePanel::PauseUnwatchedBattle() {
+  GameManager* gm = GameManager::gameManagerInsta;
+  // Only a fight under way that nothing has stopped already (the pause screen, the quit
+  // question): between rounds and on the result nothing runs.
+  if (!IsShowing() || !gm || gm->gameStatus != enGameStatus::Game || engine().time().timeScale == 0) return false;
+  if (!gm->setPanel) return false;
+  ShowPause();
+  return true;
 }
 
 void GamePanel::DoExitGamePanel() {
@@ -400,7 +436,25 @@ void GamePanel::Update() {
   ui_->navigationEnabled = !fighting || ui_->TopmostModalPanel() != nullptr;
 }
 
+void GamePanel::OnEnable() {
+  // Nobody watches a minimized window or one behind another: the monsters wait too.
+  engine::App* app = engine::App::Instance();
+  if (!app || windowListener_) return;
+  windowApp_ = app;
+  windowListener_ = app->AddWindowListener([this](engine::App::WindowEvent e) {
+    if (e == engine::App::WindowEvent::FocusLost || e == engine::App::WindowEvent::Minimized) PauseUnwatchedBattle();
+  });
+}
+
+void GamePanel::StopListeningToWindow() {
+  // Only from the app still running: one that went took its listeners with it.
+  if (windowListener_ && engine::App::Instance() == windowApp_) windowApp_->RemoveWindowListener(windowListener_);
+  windowListener_ = 0;
+  windowApp_ = nullptr;
+}
+
 void GamePanel::OnDisable() {
+  StopListeningToWindow();
   if (ui_) ui_->navigationEnabled = true;
   engine::Scene& s = scene();
   // The slot window must not keep a slot that goes now.

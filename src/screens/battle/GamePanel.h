@@ -16,6 +16,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Task.h"
 
+namespace engine {
+class App;
+}
 namespace engine::ui {
 class UISystem;
 class UIText;
@@ -119,12 +122,17 @@ class GamePanel : public engine::Component {
   void OnGemButtonClick();
   // Also Escape, pad B and pad Start on the HUD.
   void OnPauseButtonClick();
-  // The quit question (the close button top right).
+  // The quit question (the close button top right). The battle waits while it is open and
+  // goes on however it closes without quitting.
   void OnBackButtonClick();
+  // The window went out of sight or out of focus: a battle under way pauses as the pause
+  // button pauses it, and stays paused when the window comes back. True when it paused.
+  bool PauseUnwatchedBattle();
   void DoExitGamePanel();
 
   bool IsShowing() const { return gameObject().activeSelf(); }
   void Update() override;     // arrows and the stick steer the hero while fighting
+  void OnEnable() override;   // listens to the window while shown
   void OnDisable() override;  // the clean-up when the screen is hidden
   void OnDestroy() override;
 
@@ -142,8 +150,15 @@ class GamePanel : public engine::Component {
   void ShowCompetitorSample(const FightData& cur, const FightData& next, double t, std::int64_t maxHp,
                             int monsterCount, int roundCount);
 
+  engine::Task QuitQuestionIe(float timeScaleBefore);
+  void ShowPause();
+  void StopListeningToWindow();
+
   engine::ui::UISystem* ui_ = nullptr;
   engine::TaskId bossJingBaoTask_;
+  engine::TaskId quitQuestionTask_;
+  engine::App* windowApp_ = nullptr;  // the app told of the window while the HUD shows
+  int windowListener_ = 0;
 };
 
 // One HUD skill slot: icon, name, level stars and experience bar, animated toward the skill.

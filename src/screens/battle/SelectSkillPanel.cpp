@@ -359,7 +359,10 @@ void PreSelectSkillItem::SetData(int id) {
   }
   text += "\r\n\r\n" + GameCore::GetSkillString(id, level);
   skillText->text = text;
-  contentRectTransfrom->sizeDelta.y = skillText->PreferredHeightAt(contentRectTransfrom->size().x);
+  // A card is tapped to buy, not scrolled: it shows the lines that fit its box whole (the text
+  // drops those that do not), never a line cut at the box's edge.
+  if (const engine::ui::RectTransform* box = contentRectTransfrom->parentRect())
+    contentRectTransfrom->sizeDelta.y = std::min(skillText->PreferredHeightAt(contentRectTransfrom->size().x), box->size().y);
   coinText->text = isFree ? "0" : std::to_string(GameDatas::SelectSkillCostCoin);
 }
 

@@ -156,6 +156,21 @@ TEST_F(SdlAppTest, LosingFocusReleasesAndClosingQuits) {
   EXPECT_TRUE(app->QuitRequested());
 }
 
+TEST_F(SdlAppTest, WindowEventsReachTheGameThroughTheApp) {
+  using W = engine::App::WindowEvent;
+  std::vector<W> told;
+  const int id = app->AddWindowListener([&](W w) { told.push_back(w); });
+  Frame();
+  told.clear();  // whatever the window reported when it first showed
+  for (W w : {W::Minimized, W::Restored, W::FocusLost, W::FocusGained}) t::PushWindowEvent(w);
+  Frame();
+  EXPECT_EQ(told, (std::vector<W>{W::Minimized, W::Restored, W::FocusLost, W::FocusGained}));
+  app->RemoveWindowListener(id);
+  t::PushWindowEvent(W::FocusLost);
+  Frame();
+  EXPECT_EQ(told.size(), 4u);
+}
+
 TEST_F(SdlAppTest, TextInputFollowsTheUiRequest) {
   t::PushTextInput("w");  // typed while no field has focus: not text
   Input& in = Frame();

@@ -254,4 +254,33 @@ TEST(HeadlessApp, TextOnlyReachesAFocusedFieldAndUrlsAreOnlyRecorded) {
   EXPECT_EQ(engine::App::Instance(), &app);
 }
 
+TEST(HeadlessApp, ScriptedWindowEventsReachTheListenersAndLetGoOfTheKeys) {
+  using W = engine::App::WindowEvent;
+  Engine e;
+  HeadlessApp app;
+  InputScript script;
+  ASSERT_TRUE(InputScript::Parse("frame 1 key down D\n"
+                                 "frame 2 minimize\n"
+                                 "frame 3 restore\n"
+                                 "frame 4 focus-lost\n"
+                                 "frame 5 focus-gained\n",
+                                 script, nullptr));
+  app.SetScript(script);
+  std::vector<W> told;
+  const int id = app.AddWindowListener([&](W w) { told.push_back(w); });
+  RunFrames(e, app, 3);
+  EXPECT_FALSE(app.input().KeyHeld(Key::D)) << "a key held when the window went is let go";
+  RunFrames(e, app, 3);
+  EXPECT_EQ(told, (std::vector<W>{W::Minimized, W::Restored, W::FocusLost, W::FocusGained}));
+  // A listener that removed itself is not told again; one removed by another is not told either.
+  int second = 0;
+  int secondId = 0;
+  app.RemoveWindowListener(id);
+  app.AddWindowListener([&](W) { app.RemoveWindowListener(secondId); });
+  secondId = app.AddWindowListener([&](W) { ++second; });
+  app.SimulateWindowEvent(W::FocusLost);
+  EXPECT_EQ(told.size(), 4u);
+  EXPECT_EQ(second, 0);
+}
+
 }  // namespace

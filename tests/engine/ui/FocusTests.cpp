@@ -270,18 +270,22 @@ TEST_F(FocusGrid, AHeldStickMovesThenRepeats) {
   EXPECT_EQ(Focused(), "r2c1");
 }
 
-TEST_F(UiWorld, MovesGoToTheNextRowInLineAndStayInTheWindowFirst) {
-  // A window of a wide card over a row of a button on the left and a smaller one on the
-  // right, with a button below them in the middle; outside the window, HUD slots: one just
-  // below the left button (nearer than the middle one), one under the middle one.
-  GameObject& window = Box("window", {0, 0, 1080, 1400});
+TEST_F(UiWorld, MovesGoToTheNearestWidgetThatWayWhicheverPanelItIsOn) {
+  // A HUD panel with a top bar and two slots at the bottom; over it a window of a wide card
+  // over a row of a button on the left and a smaller one on the right, with a button below
+  // them in the middle. One slot sits just below the left button (nearer than the middle
+  // one), the other under the middle one.
+  GameObject& hud = Box("hud", {0, 0, 1080, 1920});
+  hud.AddComponent<UIPanel>();
+  Button("topBar", {400, 20, 280, 80}, &hud);
+  Button("nearSlot", {50, 1375, 120, 100}, &hud);
+  Button("lowSlot", {400, 1700, 120, 150}, &hud);
+  GameObject& window = Box("window", {0, 0, 1080, 1920});
   window.AddComponent<UIPanel>();
-  Button("card", {50, 100, 980, 200}, &window);
-  Button("refresh", {50, 330, 340, 130}, &window);
-  Button("video", {690, 360, 340, 84}, &window);
-  Button("start", {370, 500, 340, 130}, &window);
-  Button("nearSlot", {50, 470, 120, 100});
-  Button("lowSlot", {400, 700, 120, 150});
+  Button("card", {50, 1000, 980, 200}, &window);
+  Button("refresh", {50, 1230, 340, 130}, &window);
+  Button("video", {690, 1260, 340, 84}, &window);
+  Button("start", {370, 1400, 340, 130}, &window);
   auto focused = [&] {
     GameObject* o = engine.scene().Get(ui.focused());
     return o ? o->name() : std::string();
@@ -292,16 +296,20 @@ TEST_F(UiWorld, MovesGoToTheNextRowInLineAndStayInTheWindowFirst) {
     const char* to;
   };
   const Step steps[] = {
-      {"card", Key::Down, "refresh"},     // the row just below, not the centred button farther down
-      {"refresh", Key::Right, "video"},   // in line beats the nearer one below and to the side
-      {"video", Key::Left, "refresh"},
-      {"refresh", Key::Down, "start"},    // the window's own before the slot outside it
-      {"start", Key::Down, "lowSlot"},    // nothing more that way in the window: out to the HUD
-      {"start", Key::Up, "refresh"},
+      {"window/card", Key::Down, "refresh"},   // the row just below, not the centred button farther down
+      {"window/refresh", Key::Right, "video"},  // in line beats the nearer one below and to the side
+      {"window/video", Key::Left, "refresh"},
+      {"window/refresh", Key::Down, "nearSlot"},  // the nearest below, though outside the window
+      {"window/start", Key::Down, "lowSlot"},
+      {"window/start", Key::Up, "refresh"},
+      // From the HUD up into the window over it: its nearest widget, not the HUD's far top bar.
+      {"hud/lowSlot", Key::Up, "start"},
+      {"hud/nearSlot", Key::Up, "refresh"},
+      {"window/card", Key::Up, "topBar"},
   };
   for (const Step& st : steps) {
     SCOPED_TRACE(std::string(st.from) + " -> " + st.to);
-    ui.SetFocus(Find(*canvas, std::string("window/") + st.from)->handle());
+    ui.SetFocus(Find(*canvas, st.from)->handle());
     Key(st.key);
     EXPECT_EQ(focused(), st.to);
   }

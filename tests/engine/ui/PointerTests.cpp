@@ -296,7 +296,7 @@ TEST_F(DropdownTest, ALongListScrollsAndHidingTheDropdownClosesIt) {
   ASSERT_TRUE(d->isOpen());
   Frame();
   // The chosen row is in view inside a 5-row list.
-  GameObject* item = Find(*canvas, "DropdownList/List/Content/Item 15");
+  GameObject* item = Find(*canvas, "DropdownList/List/Rows/Content/Item 15");
   ASSERT_NE(item, nullptr);
   const RectF row = item->GetComponent<RectTransform>()->canvasRect();
   const RectF list = Find(*canvas, "DropdownList/List")->GetComponent<RectTransform>()->canvasRect();
@@ -305,6 +305,42 @@ TEST_F(DropdownTest, ALongListScrollsAndHidingTheDropdownClosesIt) {
   EXPECT_LE(row.y + row.h, list.y + list.h);
   d->gameObject().SetActive(false);
   EXPECT_FALSE(d->isOpen());
+}
+
+TEST_F(DropdownTest, TheListKeepsItsRowsInsideItsFrameAndOpensWhereAsked) {
+  d->listBorder = {24, 24, 24, 24};
+  d->listPadding = 12;
+  struct Case {
+    bool openUpward;
+    float dropdownY;
+    float listY;  // where the 3 rows of 80 and the frame go
+  };
+  // Upward when it fits above; below when only that fits; and the other way round.
+  const Case cases[] = {{true, 600, 600 - 264}, {true, 100, 180}, {false, 600, 680}, {false, 1800, 1800 - 264}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.openUpward) + " at " + std::to_string(c.dropdownY));
+    d->openUpward = c.openUpward;
+    d->rectTransform().anchoredPosition.y = c.dropdownY;
+    Frame();
+    d->Open();
+    ASSERT_TRUE(d->isOpen());
+    Frame();
+    GameObject* listObject = Find(*canvas, "DropdownList/List");
+    ASSERT_NE(listObject, nullptr);
+    const RectF list = listObject->GetComponent<RectTransform>()->canvasRect();
+    EXPECT_EQ(list.y, c.listY);
+    EXPECT_EQ(list.h, 3 * 80 + 24);
+    EXPECT_EQ(listObject->GetComponent<UIImage>()->type, UIImage::Type::Sliced);
+    for (int i = 0; i < 3; ++i) {
+      const RectF row = Find(*listObject, "Rows/Content/Item " + std::to_string(i))->GetComponent<RectTransform>()->canvasRect();
+      EXPECT_GE(row.x, list.x + 12);
+      EXPECT_LE(row.x + row.w, list.x + list.w - 12);
+      EXPECT_GE(row.y, list.y + 12);
+      EXPECT_LE(row.y + row.h, list.y + list.h - 12);
+    }
+    d->Close();
+    Frame();
+  }
 }
 
 }  // namespace

@@ -156,5 +156,36 @@ TEST_F(ScrollTest, ContentOutsideTheViewIsClippedAndNotDrawn) {
   EXPECT_EQ(ui.Raycast({300, 1450}), Handle{});  // where "far" would be without the view
 }
 
+TEST_F(ScrollTest, TheBarShowsWhileThereIsMoreAndItsThumbFollowsTheContent) {
+  // A 20 x 300 track beside the view with its thumb.
+  GameObject& track = Solid("track", {510, 500, 20, 300});
+  GameObject& thumb = Solid("thumb", {0, 0, 20, 10}, &track);
+  scroll->verticalBar = track.handle();
+  const RectTransform& thumbRect = *thumb.GetComponent<RectTransform>();
+  struct Case {
+    float contentHeight, offset;
+    bool shown;
+    float thumbTop, thumbLength;  // in the track
+  };
+  const Case cases[] = {
+      {1000, 0, true, 0, 90},       // 300 of 1000 in view: 30 % of the track
+      {1000, 350, true, 105, 90},   // half way: the thumb half way along the rest
+      {1000, 700, true, 210, 90},   // at the end: at the bottom
+      {20000, 0, true, 0, 40},      // never shorter than its least length
+      {300, 0, false, 0, 0},        // everything in view: no bar
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.contentHeight) + " at " + std::to_string(c.offset));
+    content->sizeDelta.y = c.contentHeight;
+    Frame();
+    scroll->SetScrollOffset({0, c.offset});
+    Frame();
+    EXPECT_EQ(track.activeSelf(), c.shown);
+    if (!c.shown) continue;
+    EXPECT_NEAR(thumbRect.anchoredPosition.y, c.thumbTop, 0.01f);
+    EXPECT_NEAR(thumbRect.size().y, c.thumbLength, 0.01f);
+  }
+}
+
 }  // namespace
 }  // namespace uitest

@@ -32,7 +32,7 @@ def coin():
         c = C.sticker(c, 2.5, px=2)
         glint = None
         if k == 0:
-            glint = F.twinkles(W, H, [(W / 2 - r * 0.45, H / 2 - 6 - r * 0.5, 9, 1.0)], C.GOLD)
+            glint = F.twinkles(W, H, [(W / 2 - r * 0.45, H / 2 - 6 - r * 0.5, 9, 1.0)], C.WHITE)
         sh = C.shadow(W, H, W / 2, H - 12, r * 0.85, 6, 0.4)
         layers = [sh, c] + ([glint] if glint is not None else [])
         out.append(C.stack(*layers))

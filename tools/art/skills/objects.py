@@ -860,14 +860,13 @@ def drumstick(ctx, px):
 
 
 def coin_face(ctx, px, squash):
-    """A gold coin of radius 1 seen turned: `squash` is cos of its turn (1 face on, 0 edge on)."""
+    """The battle coin of radius 1 seen turned: `squash` is cos of its turn (1 face on, 0 edge
+    on). Silver, struck with two crossed swords: the very coin the HUD counts and prices show
+    (assets/Currency/coin), so a coin picked up is the coin spent."""
     s = max(0.08, abs(squash))
     thick = 0.16
     # rim edge (the coin's thickness shows to one side while it turns)
     side = 1 if squash >= 0 else -1
-    ctx.save()
-    ctx.scale(s, 1)
-    ctx.restore()
     edge_w = thick * math.sqrt(max(0.0, 1 - s * s))
     if edge_w > 0.01:
         ctx.save()
@@ -876,26 +875,37 @@ def coin_face(ctx, px, squash):
         ctx.arc(0, 0, 1, 0, math.tau)
         ctx.restore()
         ctx.rectangle(-side * edge_w / 2 if side < 0 else -edge_w / 2, -1, edge_w, 2)
-        C.fill_lit(ctx, C.hexc("#c98a1e"), 0.2, 0.3)
+        C.fill_lit(ctx, C.hexc("#8a96aa"), 0.2, 0.3)
     ctx.save()
     ctx.translate(-side * edge_w / 2, 0)
     ctx.scale(s, 1)
     ctx.arc(0, 0, 1, 0, math.tau)
     ctx.restore()
-    C.fill_lit(ctx, C.GOLD, 0.5, 0.35)
+    C.fill_lit(ctx, C.hexc("#e4eaf2"), 0.5, 0.35)
     ctx.save()
     ctx.translate(-side * edge_w / 2, 0)
     ctx.scale(s, 1)
     ctx.set_line_width(0.08)
     ctx.arc(0, 0, 0.78, 0, math.tau)
-    C.rgba(ctx, C.GOLD_D, 0.8)
+    C.rgba(ctx, C.hexc("#8a96aa"), 0.85)
     ctx.stroke()
-    star_path(ctx, 0, 0.02, 0.48, 0.2, 5)
-    C.rgba(ctx, C.hexc("#fff0b5"), 0.95)
-    ctx.fill_preserve()
-    ctx.set_line_width(0.05)
-    C.rgba(ctx, C.GOLD_D, 0.7)
-    ctx.stroke()
+    for k in (-1, 1):
+        ctx.save()
+        ctx.rotate(k * math.pi / 4)
+        # blade, then guard and grip
+        ctx.move_to(0, -0.62)
+        ctx.line_to(0.07, -0.48)
+        ctx.line_to(0.07, 0.24)
+        ctx.line_to(-0.07, 0.24)
+        ctx.line_to(-0.07, -0.48)
+        ctx.close_path()
+        C.rgba(ctx, C.hexc("#56627a"), 0.95)
+        ctx.fill()
+        ctx.rectangle(-0.19, 0.24, 0.38, 0.09)
+        ctx.rectangle(-0.045, 0.33, 0.09, 0.2)
+        C.rgba(ctx, C.hexc("#3a4458"), 1.0)
+        ctx.fill()
+        ctx.restore()
     ctx.restore()
 
 
