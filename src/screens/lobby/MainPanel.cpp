@@ -377,22 +377,9 @@ std::string MainPanel::EquipmentXiaoHongDianReason() {
 
 bool MainPanel::TalentXiaoHongDian() { return GameDatas::roleEnCryptData.playerGold() > 1; }
 
-bool MainPanel::AchievXiaoHongDian() {
-  for (const auto& [id, status] : GameDatas::playerAchievStatus)
-    if (status == enAchievStatus::Reached) return true;
-  return false;
-}
-
-bool MainPanel::TuJianXiaoHongDian() {
-  const auto& tuJian = GameDatas::playerTuJian;
-  const int rows = static_cast<int>(GameDatas::gameSkillDatas.size());
-  for (int id = 0; id < rows; ++id) {
-    if (tuJian.GetShouJiTuJianBuWeiCount(id) != GameDatas::TuJianBuWeiCount) continue;
-    if (std::find(tuJian.jiHuoTuJianIdList.begin(), tuJian.jiHuoTuJianIdList.end(), id) == tuJian.jiHuoTuJianIdList.end())
-      return true;
-  }
-  return false;
-}
+// The codex and achievement dots are the rules' own questions, which their screens ask too.
+bool MainPanel::AchievXiaoHongDian() { return GameCore::HasAchievToClaim(); }
+bool MainPanel::TuJianXiaoHongDian() { return GameCore::HasTuJianToJiHuo(); }
 
 bool MainPanel::PatXiaoHongDian() {
   const auto& pet = GameDatas::rolePatData;
