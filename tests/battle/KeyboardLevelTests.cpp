@@ -32,6 +32,10 @@
 #include "localization/Localization_Text.h"
 #include "platform/InterfaceManager.h"
 #include "platform/SetPanel.h"
+#include "rules/AchievPanel.h"
+#include "rules/PatPanel.h"
+#include "rules/TalentPanel.h"
+#include "rules/TuJianPanel.h"
 #include "rules/Dialogs.h"
 #include "rules/GameCore.h"
 #include "screens/battle/GameOverPanel.h"
@@ -314,6 +318,28 @@ TEST_F(KeyboardWorld, LevelOneIsPlayedFromTheLobbyBackToItWithKeysAlone) {
   EXPECT_FALSE(gm().trialPanel->IsShowing());
   ASSERT_TRUE(gm().mainPanel->IsShowing());
   EXPECT_TRUE(FocusIsOn(engine.scene().Get(gm().mainPanel->gameLevelItemList.front()))) << FocusedPath();
+  // Every other screen of the lobby opens from its button with Enter and Escape brings the
+  // player back to the lobby, ready to play on.
+  const struct {
+    const char* button;
+    std::function<bool()> showing;
+  } screens[] = {{"Buttons/PatButton", [&] { return gm().patPanel->IsShowing(); }},
+                 {"Buttons/TalentButton", [&] { return gm().talentPanel->IsShowing(); }},
+                 {"Buttons/TuJianButton", [&] { return gm().tuJianPanel->IsShowing(); }},
+                 {"Buttons/AchievButton", [&] { return gm().achievPanel->IsShowing(); }},
+                 {"Top/SetButton", [&] { return gm().setPanel->IsShowing(); }}};
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.button);
+    ASSERT_TRUE(ArrowTo(Element(*gm().mainPanel, screen.button))) << FocusedPath();
+    Press(Key::Enter);
+    Frames(30);
+    ASSERT_TRUE(screen.showing());
+    Press(Key::Escape);
+    Frames(2);
+    EXPECT_FALSE(screen.showing());
+    ASSERT_TRUE(gm().mainPanel->IsShowing());
+  }
+  ASSERT_TRUE(ArrowTo(engine.scene().Get(gm().mainPanel->gameLevelItemList.front()))) << FocusedPath();
   // Enter opens the start screen with the focus on Start; Enter again plays.
   Press(Key::Enter);
   ASSERT_TRUE(gm().startLevelPanel->IsShowing());
