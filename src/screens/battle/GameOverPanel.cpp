@@ -18,6 +18,7 @@
 #include "screens/battle/GamePanel.h"
 #include "screens/lobby/PreTuJianItem.h"
 #include "screens/lobby/MainPanel.h"
+#include "screens/PopOpen.h"
 
 namespace {
 
@@ -262,22 +263,8 @@ void GameOverPanel::ShowTrialOver() {
   resultDescText->text = CommonDefine::TimeToString(battle.gameTime);
 }
 
-engine::Task GameOverPanel::OpenIe() {
-  engine::GameObject& box = boxRect->gameObject();
-  float scale = 0;
-  box.SetLocalScale({scale, scale});
-  float since = 0;
-  GameManager* gm = GameManager::gameManagerInsta;
-  while (scale != 1.0f) {
-    co_await engine::NextFrame();
-    // Real time: the window opens even when the battle ended paused.
-    const float dt = engine().time().unscaledDeltaTime;
-    since += dt;
-    const float curve = GameManager::EvaluateCurve(gm ? gm->animationCurve : EasingCurve{}, since);
-    scale = std::min(1.0f, scale + kOpenSpeed * dt * curve);
-    box.SetLocalScale({scale, scale});
-  }
-}
+// Real time: the window opens even when the battle ended paused.
+engine::Task GameOverPanel::OpenIe() { return PopOpenIe(engine().time(), boxRect->gameObject(), kOpenSpeed); }
 
 engine::Task GameOverPanel::ShowTuJianIe(int tuJianBuWeiId) {
   tuJianBoxGo->SetActive(true);

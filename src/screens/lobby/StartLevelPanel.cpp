@@ -19,6 +19,7 @@
 #include "screens/lobby/BattleEntry.h"
 #include "screens/lobby/LobbyNavigation.h"
 #include "screens/lobby/MainPanel.h"
+#include "screens/PopOpen.h"
 
 namespace {
 
@@ -187,22 +188,7 @@ void StartLevelPanel::ShowPanel(int id) {
     if (engine::GameObject* start = Find(gameObject(), "Window/StartButton")) ui_->SetFocus(start->handle(), ui_->keysInUse());
 }
 
-engine::Task StartLevelPanel::OpenIe() {
-  engine::GameObject& box = rootTransfrom->gameObject();
-  float scale = 0;
-  box.SetLocalScale({scale, scale});
-  float since = 0;
-  GameManager* gm = GameManager::gameManagerInsta;
-  while (scale != 1.0f) {
-    co_await engine::NextFrame();
-    const float dt = engine().time().unscaledDeltaTime;
-    since += dt;
-    const float curve = GameManager::EvaluateCurve(gm ? gm->animationCurve : EasingCurve{}, since);
-    scale = std::min(1.0f, scale + kOpenSpeed * dt * curve);
-    box.SetLocalScale({scale, scale});
-  }
-  openTask_ = {};
-}
+engine::Task StartLevelPanel::OpenIe() { return PopOpenIe(engine().time(), rootTransfrom->gameObject(), kOpenSpeed); }
 
 void StartLevelPanel::HidePanel() { gameObject().SetActive(false); }
 
