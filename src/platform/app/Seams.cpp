@@ -12,6 +12,7 @@
 #include "rules/GameCorePet.h"
 #include "rules/GameCoreRewards.h"
 #include "screens/battle/GameOverPanel.h"
+#include "screens/lobby/EquipmentNavigation.h"
 #include "screens/lobby/LobbyNavigation.h"
 #include "screens/lobby/BattleEntry.h"
 
@@ -37,6 +38,7 @@ void ResetSeams() {
   // The screens' calls to one another.
   BattleEntry::Reset();
   LobbyNavigation::Reset();
+  EquipmentNavigation::Reset();
   GameOverPanel::showEquipmentInfoHook = nullptr;
   OldPlayerPanel::refreshEquipmentXiaoHongDianHook = nullptr;
   SetPanel::oldPlayerGiftHook = nullptr;
