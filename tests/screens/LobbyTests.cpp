@@ -441,28 +441,28 @@ TEST_F(LobbyTest, EachButtonOpensItsScreenOrSaysItIsComing) {
   struct Case {
     const char* name;
     std::function<void()>* opener;
-    void (MainPanel::*click)();
+    void (*click)(MainPanel&);
     bool hidesLobby;
   };
   const Case cases[] = {
-      {"equipment", &LobbyNavigation::openEquipment, &MainPanel::OnEquipmentButtonClick, true},
-      {"talent", &LobbyNavigation::openTalent, &MainPanel::OnTalentButtonClick, true},
-      {"pet", &LobbyNavigation::openPet, &MainPanel::OnPatButtonClick, true},
-      {"codex", &LobbyNavigation::openCodex, &MainPanel::OnTuJianButtonClick, true},
-      {"achievements", &LobbyNavigation::openAchievements, &MainPanel::OnAchievButtonClick, true},
-      {"ranking", &LobbyNavigation::openRanking, &MainPanel::OnRankButtonClick, false},
-      {"match", &LobbyNavigation::openMatch, &MainPanel::OnMatchButtonClick, false},
+      {"equipment", &LobbyNavigation::openEquipment, [](MainPanel& m) { m.OnEquipmentButtonClick(); }, true},
+      {"talent", &LobbyNavigation::openTalent, [](MainPanel& m) { m.OnTalentButtonClick(); }, true},
+      {"pet", &LobbyNavigation::openPet, [](MainPanel& m) { m.OnPatButtonClick(); }, true},
+      {"codex", &LobbyNavigation::openCodex, [](MainPanel& m) { m.OnTuJianButtonClick(); }, true},
+      {"achievements", &LobbyNavigation::openAchievements, [](MainPanel& m) { m.OnAchievButtonClick(); }, true},
+      {"ranking", &LobbyNavigation::openRanking, [](MainPanel& m) { m.OnRankButtonClick(); }, false},
+      {"match", &LobbyNavigation::openMatch, [](MainPanel& m) { m.OnMatchButtonClick(); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     *c.opener = nullptr;
     lobby->ShowPanel();
-    (lobby->*c.click)();
+    c.click(*lobby);
     EXPECT_TRUE(lobby->IsShowing());
     EXPECT_EQ(LastPrompt(), Localization_Text::ComingSoonText());
     int opened = 0;
     *c.opener = [&] { ++opened; };
-    (lobby->*c.click)();
+    c.click(*lobby);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(lobby->IsShowing(), !c.hidesLobby);
     *c.opener = nullptr;
