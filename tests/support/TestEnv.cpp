@@ -13,6 +13,7 @@
 #include "platform/InterfaceManager.h"
 #include "rules/Dialogs.h"
 #include "rules/GameCorePet.h"
+#include "screens/lobby/LobbyNavigation.h"
 
 namespace testenv {
 
@@ -36,6 +37,8 @@ void ResetGame(DateTime now, std::uint64_t seed) {
   InterfaceManager::Reset();
   // A pet screen of an earlier test must not be redrawn by this one's rules.
   GameCorePet::SetPetScreenRefresher(nullptr);
+  // Nor opened by its lobby buttons: a screen left over from a failed test is not this one's.
+  LobbyNavigation::Reset();
 }
 
 void LoadShippedTables() {
