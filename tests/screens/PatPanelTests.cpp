@@ -378,9 +378,11 @@ TEST_F(PatPanelTest, StarUpAsksWithItsConditionsColouredAndBuysOnlyWhenMet) {
     EXPECT_TRUE(LastSelect()->closeOnBackground);
     EXPECT_NE(text.find("Unlock the 1st extra bonus"), std::string::npos) << "not \"1th\"";
 
+    const int cheersBefore = Played("Sounds/KillBoss");
     Press(1);
     const bool bought = c.levelMet && c.cansMet;
     EXPECT_EQ(GameDatas::rolePatData->patStar(), bought ? 1 : 0);
+    EXPECT_EQ(Played("Sounds/KillBoss") - cheersBefore, bought ? 1 : 0);
     ASSERT_TRUE(LastPrompt());
     EXPECT_EQ(LastPrompt()->isError, !bought);
     if (bought) {
