@@ -484,14 +484,20 @@ void PatPanel::OnQianDaoButtonClick() {
   Dialogs::Select box{Localization_Text::QianDaoTiShiText(),
                       {Localization_Text::QianDaoButtonText1(), Localization_Text::QianDaoButtonText2()},
                       [s, handle](int index) {
+                        // The gift is the player's once chosen (and a video once watched),
+                        // even if the screen went meanwhile; only the redraw needs it.
+                        const auto claim = [s, handle](bool isAd) {
+                          if (PatPanel* panel = PanelAt(s, handle))
+                            panel->DoQianDao(isAd);
+                          else
+                            GameCore::DoQianDao(isAd);
+                        };
                         if (index == 0) {
-                          if (PatPanel* panel = PanelAt(s, handle)) panel->DoQianDao(false);
+                          claim(false);
                           return;
                         }
                         InterfaceManager::ShowRewardVideoAd(
-                            [s, handle] {
-                              if (PatPanel* panel = PanelAt(s, handle)) panel->DoQianDao(true);
-                            },
+                            [claim] { claim(true); },
                             [] { Dialogs::ShowPrompt(Localization_Text::WeiWanZhengGuanKanAdText(), true); },
                             [] {
                               Dialogs::ShowSelect(

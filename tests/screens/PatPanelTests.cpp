@@ -840,4 +840,22 @@ TEST_F(PatPanelTest, TheLobbyOpensItAndTheRulesRedrawItWhileItExists) {
   EXPECT_EQ(GameDatas::rolePatData->food(), 5);
 }
 
+TEST_F(PatPanelTest, AGiftVideoWatchedWhileTheScreenGoesStillPays) {
+  ASSERT_TRUE(panel);
+  GivePet(0, 1, 0);
+  GameDatas::yiQianDaoDate = "";
+  panel->ShowPanel();
+  ClearDialogs();
+  panel->OnQianDaoButtonClick();
+  Press(1);
+  ASSERT_TRUE(video.rewarded);
+
+  engine.scene().Destroy(panel->owner());
+  Frames(1);
+  gm->patPanel = nullptr;
+  video.rewarded();
+  EXPECT_EQ(GameDatas::rolePatData->guanTouShuLiang(), 60);
+  EXPECT_EQ(GameDatas::yiQianDaoDate, GameCore::GetDateTimeId());
+}
+
 }  // namespace
