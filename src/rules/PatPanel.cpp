@@ -73,6 +73,12 @@ std::string UnlockLine(int star) {
                      std::to_string(star));
 }
 
+// The table's bright green for the hunt's rewards label is meant for a dark ground; on the
+// Hunt button's yellow it cannot be read (1.3:1). The same words in a green that reads there.
+std::string RewardsLabel() {
+  return ReplaceAll(Localization_Text::LingQuTanBaoJiangLiText(), "<color=#17FF6A>", "<color=#0b4f1a>");
+}
+
 // The table writes every English ordinal as "*th": "1th", "2th", "3th". Read them right.
 std::string EnglishOrdinals(std::string text) {
   if (Localization_Text::CurrentLanguage() != Localization_Text::Language::English) return text;
@@ -349,7 +355,7 @@ engine::Task PatPanel::TanBaoDaoJiShiIe() {
   while (GameDatas::rolePatData) {
     const long long remaining = TanBaoRemainingSeconds(*GameDatas::rolePatData);
     if (remaining <= 0) {
-      tanBaoDaoJiShiText->text = Localization_Text::LingQuTanBaoJiangLiText();
+      tanBaoDaoJiShiText->text = RewardsLabel();
       tanBaoXiaoHongDian->SetActive(true);
       co_return;
     }
@@ -484,14 +490,20 @@ void PatPanel::OnQianDaoButtonClick() {
   Dialogs::Select box{Localization_Text::QianDaoTiShiText(),
                       {Localization_Text::QianDaoButtonText1(), Localization_Text::QianDaoButtonText2()},
                       [s, handle](int index) {
+                        // The gift is the player's once chosen (and a video once watched),
+                        // even if the screen went meanwhile; only the redraw needs it.
+                        const auto claim = [s, handle](bool isAd) {
+                          if (PatPanel* panel = PanelAt(s, handle))
+                            panel->DoQianDao(isAd);
+                          else
+                            GameCore::DoQianDao(isAd);
+                        };
                         if (index == 0) {
-                          if (PatPanel* panel = PanelAt(s, handle)) panel->DoQianDao(false);
+                          claim(false);
                           return;
                         }
                         InterfaceManager::ShowRewardVideoAd(
-                            [s, handle] {
-                              if (PatPanel* panel = PanelAt(s, handle)) panel->DoQianDao(true);
-                            },
+                            [claim] { claim(true); },
                             [] { Dialogs::ShowPrompt(Localization_Text::WeiWanZhengGuanKanAdText(), true); },
                             [] {
                               Dialogs::ShowSelect(

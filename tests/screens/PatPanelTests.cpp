@@ -3,6 +3,8 @@
 // video, the hunt from the typed amount to the claim, renaming, keys and the stored pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -30,6 +32,21 @@ using engine::ui::UIText;
 [[maybe_unused]] std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   if (const auto at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
   return text;
+}
+
+// The contrast of two "RRGGBB" colours, as the accessibility guidelines define it.
+double ContrastRatio(const std::string& a, const std::string& b) {
+  const auto luminance = [](const std::string& hex) {
+    double l = 0;
+    const double weights[] = {0.2126, 0.7152, 0.0722};
+    for (int i = 0; i < 3; ++i) {
+      const double c = std::stoi(hex.substr(i * 2, 2), nullptr, 16) / 255.0;
+      l += weights[i] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return l;
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 [[maybe_unused]] std::vector<std::string> Lines(const std::string& text) {
@@ -129,6 +146,18 @@ TEST_F(PatPanelTest, LooksAsStoredForANewAndAnAdvancedPlayer) {
     ExpectDrawnAsStored(c.name);
     panel->HidePanel();
   }
+}
+
+TEST_F(PatPanelTest, AFinishedHuntLooksAsStored) {
+  ASSERT_TRUE(panel);
+  testenv::ResetGame();
+  ReloadTablesInLanguage(screenstest::kLanguageEnglish);
+  testenv::MakeAdvancedProfile();
+  testenv::AdvanceSeconds(GameDatas::PetTanBaoShiJian);  // well past the hunt's end
+  panel->ShowPanel();
+  Frames(2);
+  ExpectDrawnAsStored("pet_hunt_rewards_en");
+  panel->HidePanel();
 }
 
 TEST_F(PatPanelTest, TheHuntStartLooksAsStored) {
@@ -378,9 +407,11 @@ TEST_F(PatPanelTest, StarUpAsksWithItsConditionsColouredAndBuysOnlyWhenMet) {
     EXPECT_TRUE(LastSelect()->closeOnBackground);
     EXPECT_NE(text.find("Unlock the 1st extra bonus"), std::string::npos) << "not \"1th\"";
 
+    const int cheersBefore = Played("Sounds/KillBoss");
     Press(1);
     const bool bought = c.levelMet && c.cansMet;
     EXPECT_EQ(GameDatas::rolePatData->patStar(), bought ? 1 : 0);
+    EXPECT_EQ(Played("Sounds/KillBoss") - cheersBefore, bought ? 1 : 0);
     ASSERT_TRUE(LastPrompt());
     EXPECT_EQ(LastPrompt()->isError, !bought);
     if (bought) {
@@ -595,7 +626,13 @@ TEST_F(PatPanelTest, TheHuntCountsDownToItsRewardsAndIsClaimedOnce) {
 
   testenv::AdvanceSeconds(1);  // 08:00:00
   Frames(1);
-  EXPECT_EQ(panel->tanBaoDaoJiShiText->text, Localization_Text::LingQuTanBaoJiangLiText());
+  // The label's words, in a colour that reads on the Hunt button's yellow face.
+  const std::string& label = panel->tanBaoDaoJiShiText->text;
+  const std::string& table = Localization_Text::LingQuTanBaoJiangLiText();
+  const std::string words = table.substr(table.find('>') + 1);  // "Rewards</color>"
+  EXPECT_NE(label.find(words), std::string::npos) << label;
+  ASSERT_EQ(label.rfind("<color=#", 0), 0u) << label;
+  EXPECT_GE(ContrastRatio(label.substr(8, 6), "FCB32E"), 4.5) << label;
   EXPECT_TRUE(panel->tanBaoXiaoHongDian->activeSelf());
   EXPECT_EQ(engine.tasks().RunningCount(panel->owner()), 1u) << "the hunt countdown stops at its rewards";
 
@@ -836,6 +873,24 @@ TEST_F(PatPanelTest, TheLobbyOpensItAndTheRulesRedrawItWhileItExists) {
   ASSERT_TRUE(video.rewarded);
   video.rewarded();  // reaches no screen that is gone
   EXPECT_EQ(GameDatas::rolePatData->food(), 5);
+}
+
+TEST_F(PatPanelTest, AGiftVideoWatchedWhileTheScreenGoesStillPays) {
+  ASSERT_TRUE(panel);
+  GivePet(0, 1, 0);
+  GameDatas::yiQianDaoDate = "";
+  panel->ShowPanel();
+  ClearDialogs();
+  panel->OnQianDaoButtonClick();
+  Press(1);
+  ASSERT_TRUE(video.rewarded);
+
+  engine.scene().Destroy(panel->owner());
+  Frames(1);
+  gm->patPanel = nullptr;
+  video.rewarded();
+  EXPECT_EQ(GameDatas::rolePatData->guanTouShuLiang(), 60);
+  EXPECT_EQ(GameDatas::yiQianDaoDate, GameCore::GetDateTimeId());
 }
 
 }  // namespace
