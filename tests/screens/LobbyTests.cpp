@@ -22,6 +22,7 @@
 #include "screens/lobby/TrialPanel.h"
 #include "support/ProfileFixtures.h"
 #include "GameScreensWorld.h"
+#include "TextContrast.h"
 
 namespace {
 
@@ -761,6 +762,11 @@ class LobbyScreenshot : public LobbyTest {
       }
     }
   }
+  // Drawn as stored, and every text of `screen` reads on what is drawn behind it.
+  void ExpectLooksAsStored(const std::string& name, engine::GameObject& screen) {
+    ExpectDrawnAsStored(name, {0, 0, 0, 255});
+    EXPECT_EQ(screenstest::Unreadable(screenstest::MeasureTextContrast(engine, *renderer, screen, {0, 0, 0, 255})), "");
+  }
 };
 
 TEST_F(LobbyScreenshot, TheLobby) {
@@ -769,7 +775,7 @@ TEST_F(LobbyScreenshot, TheLobby) {
     lobby->currentChapterId = -1;
     lobby->ShowPanel();
     Frames(2);
-    ExpectDrawnAsStored("lobby_" + name, {0, 0, 0, 255});
+    ExpectLooksAsStored("lobby_" + name, lobby->gameObject());
     lobby->HidePanel();
   });
 }
@@ -781,7 +787,7 @@ TEST_F(LobbyScreenshot, ALevelStartScreenWithRuleGroups) {
     lobby->ShowPanel();
     start->ShowPanel(GameDatas::roleEnCryptData.passGameLevel() >= 0 ? 120 : 0);
     Frames(30);
-    ExpectDrawnAsStored("start_level_" + name, {0, 0, 0, 255});
+    ExpectLooksAsStored("start_level_" + name, start->gameObject());
     start->HidePanel();
     lobby->HidePanel();
   });
@@ -796,7 +802,7 @@ TEST_F(LobbyScreenshot, TheTrialScreen) {
     }
     trial->ShowPanel();
     Frames(2);
-    ExpectDrawnAsStored("trial_" + name, {0, 0, 0, 255});
+    ExpectLooksAsStored("trial_" + name, trial->gameObject());
     trial->HidePanel();
   });
 }
