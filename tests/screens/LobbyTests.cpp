@@ -140,6 +140,24 @@ TEST_F(LobbyTest, ANewPlayerHasTheFirstChapterAndLevelAndNoDots) {
   EXPECT_EQ(LastPrompt(), Localization_Text::ClickLockChapterText());
 }
 
+TEST_F(LobbyTest, TheLogoIsLetteredInTheLanguageShown) {
+  ASSERT_TRUE(lobby);
+  const struct {
+    int language;
+    const char* logo;
+  } cases[] = {{screenstest::kLanguageSimplifiedChinese, "Lettered/logo_zh"},
+               {41, "Lettered/logo_zh"},  // Traditional Chinese
+               {screenstest::kLanguageEnglish, "UI/logo"},
+               {screenstest::kLanguageSimplifiedChinese, "Lettered/logo_zh"}};
+  // One showing after another, as a language change re-shows the lobby.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    ReloadTablesInLanguage(c.language);
+    lobby->ShowPanel();
+    EXPECT_EQ(lobby->logoImage->texture, c.logo);
+  }
+}
+
 TEST_F(LobbyTest, ThePathOpensOnTheCurrentLevelAndNeverScrollsPastItsEnd) {
   ASSERT_TRUE(lobby);
   const struct {
