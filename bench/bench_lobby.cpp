@@ -6,13 +6,16 @@
 //
 // The yardstick, in the same run and over the very same frames: right after each lobby frame,
 // the bare SDL loop (engine/sdl/SdlRendererBareLoop) replays the calls that frame made after
-// the same clear and presents the same way. The rebuild is RefreshGameLevel as a chapter change
-// runs it (the 100 entries given their new levels: texts, state pictures, path lines) followed
-// by the frame that lays them out, timed against the frame alone. For reading, not part of the
-// ratios: the lobby shown again after it was hidden, which builds its 100 entries and five
-// tabs from the layout's templates.
+// the same clear and presents the same way.
 //
-// The last line printed is "<ratio>x bare SDL loop, rebuild <ratio>x a frame, ...".
+// Two path builds, each with the frame that lays it out, timed against the frame alone:
+// - from scratch, the one that counts: the lobby shown again after it was hidden, as every
+//   return from a battle does, building its 100 entries and five tabs from the layout's
+//   templates (the hiding and its frame are not timed);
+// - reused, as a chapter change runs RefreshGameLevel: the 100 entries kept and given their new
+//   levels (texts, state pictures, path lines).
+//
+// The last line printed is "<ratio>x bare SDL loop, build <ratio>x a frame, reuse <ratio>x ...".
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -178,10 +181,13 @@ class LobbyFrame {
     lobby_->RefreshGameLevel();
     Frame();
   }
-  // Hidden (its entries go) and shown again (they are built anew), and the frame after.
-  void ShowAgain() {
+  // Hidden, with the frame at whose end its old entries are destroyed.
+  void Hide() {
     lobby_->HidePanel();
-    Frame();  // the old entries are destroyed at the frame's end
+    Frame();
+  }
+  // Shown again: its entries built anew, and the frame that lays them out.
+  void Show() {
     lobby_->ShowPanel();
     Frame();
   }
@@ -297,7 +303,8 @@ void BM_LobbyPlainFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LobbyPlainFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 
-// The path rebuilt and its first frame, less a frame alone (in main): the rebuild's own cost.
+// The path given a chapter's levels in the entries it has, and its first frame, less a frame
+// alone (in main): the reuse's own cost.
 void BM_LobbyRebuildPath(benchmark::State& state) {
   std::string error;
   LobbyFrame* lobby = SharedLobby(&error);
@@ -309,17 +316,23 @@ void BM_LobbyRebuildPath(benchmark::State& state) {
 }
 BENCHMARK(BM_LobbyRebuildPath)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 
-// The lobby hidden and shown again, with the two frames that follow.
-void BM_LobbyShowAgain(benchmark::State& state) {
+// The lobby shown again after it was hidden, and its first frame, less a frame alone (in main):
+// the from-scratch build's own cost. Only the showing and its frame are timed.
+void BM_LobbyBuildPath(benchmark::State& state) {
   std::string error;
   LobbyFrame* lobby = SharedLobby(&error);
   if (!lobby) {
     state.SkipWithError(error.c_str());
     return;
   }
-  for (auto _ : state) lobby->ShowAgain();
+  for (auto _ : state) {
+    state.PauseTiming();
+    lobby->Hide();
+    state.ResumeTiming();
+    lobby->Show();
+  }
 }
-BENCHMARK(BM_LobbyShowAgain)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3);
+BENCHMARK(BM_LobbyBuildPath)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(6);
 
 }  // namespace
 
@@ -331,16 +344,17 @@ int main(int argc, char** argv) {
   std::cout.flush();
   const double plain = reporter.MeanMicros("BM_LobbyPlainFrame") / 1000;
   const double rebuilt = reporter.MeanMicros("BM_LobbyRebuildPath") / 1000;
-  if (totals.frames <= 0 || totals.bareSeconds <= 0 || plain <= 0 || rebuilt <= 0) {
+  const double built = reporter.MeanMicros("BM_LobbyBuildPath") / 1000;
+  if (totals.frames <= 0 || totals.bareSeconds <= 0 || plain <= 0 || rebuilt <= 0 || built <= 0) {
     std::printf("ratio unavailable: a benchmark did not run\n");
     return 1;
   }
   const double ours = totals.frameSeconds / totals.frames * 1000, bare = totals.bareSeconds / totals.frames * 1000;
-  const double rebuild = std::max(0.0, rebuilt - plain);
-  const double shownAgain = reporter.MeanMicros("BM_LobbyShowAgain") / 1000;
-  if (shownAgain > 0)
-    std::printf("hidden and shown again, with its two frames: %.2f ms\n", shownAgain);
-  std::printf("%.2fx bare SDL loop, rebuild %.2fx a frame (frame %.2f ms, bare %.2f ms, rebuild %.2f ms)\n", ours / bare,
-              rebuild / plain, ours, bare, rebuild);
+  const double reuse = std::max(0.0, rebuilt - plain);
+  const double build = std::max(0.0, built - plain);
+  std::printf(
+      "%.2fx bare SDL loop, build %.2fx a frame, reuse %.2fx a frame (frame %.2f ms, bare %.2f ms, build %.2f ms, "
+      "reuse %.2f ms)\n",
+      ours / bare, build / plain, reuse / plain, ours, bare, build, reuse);
   return 0;
 }

@@ -33,10 +33,13 @@ std::string Describe(const json& j) {
 // written there.
 class Props {
  public:
-  Props(const json& obj, std::string where, std::string component)
-      : obj_(obj), where_(std::move(where)), component_(std::move(component)) {
+  // `where` names the element in messages and must outlive the reader. Only a checking reader
+  // keeps track of the keys it read, for Finish to report the rest.
+  Props(const json& obj, const std::string& where, std::string component, bool check)
+      : obj_(obj), where_(where), component_(std::move(component)), check_(check) {
     if (!obj_.is_object()) Fail("", "expected an object, got " + Describe(obj_));
   }
+  Props(const json&, std::string&&, std::string, bool) = delete;
 
   [[noreturn]] void Fail(const std::string& key, const std::string& what) const {
     std::string prop = component_;
@@ -46,7 +49,7 @@ class Props {
 
   bool Has(const char* key) const { return obj_.contains(key); }
   const json* Get(const char* key) {
-    used_.insert(key);
+    if (check_) used_.insert(key);
     auto it = obj_.find(key);
     return it == obj_.end() ? nullptr : &*it;
   }
@@ -125,6 +128,7 @@ class Props {
 
   // Every key must have been read: anything else is a typo or a property that does not exist.
   void Finish() const {
+    if (!check_) return;
     for (auto it = obj_.begin(); it != obj_.end(); ++it)
       if (!used_.count(it.key()) && it.key().rfind('_', 0) != 0) Fail(it.key(), "unknown property");
   }
@@ -133,8 +137,9 @@ class Props {
 
  private:
   const json& obj_;
-  std::string where_;
+  const std::string& where_;
   std::string component_;
+  bool check_;
   std::set<std::string> used_;
 };
 
@@ -150,7 +155,10 @@ Align ReadAlign(Props& p, const char* key, Align def) {
 
 class Builder {
  public:
-  Builder(const std::string& source, Scene& scene, const LayoutContext& ctx) : source_(source), scene_(scene), ctx_(ctx) {}
+  // A document is checked completely by its first build; `check` off skips what only finds
+  // mistakes in the file (unknown keys, two children with one name), which cannot have changed.
+  Builder(const std::string& source, Scene& scene, const LayoutContext& ctx, bool check)
+      : source_(source), scene_(scene), ctx_(ctx), check_(check) {}
 
   Handle Run(const json& element, Handle parent, bool isDocumentRoot) {
     Handle root;
@@ -207,7 +215,7 @@ class Builder {
       throw LayoutError{"element \"" + name + "\": a name cannot hold '/'"};
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     const std::string where = "element \"" + path + "\"";
-    Props el(j, where, "");
+    Props el(j, where, "", check_);
     el.Get("name");
     if (isDocumentRoot) el.Get("templates");  // read by the document
 
@@ -220,45 +228,45 @@ class Builder {
       if (GameObject* g = scene_.Get(h)) g->SetActive(active);
     });
 
-    if (const json* c = el.Get("canvas")) Canvas(o, Props(*c, where, "canvas"));
+    if (const json* c = el.Get("canvas")) Canvas(o, Props(*c, where, "canvas", check_));
     RectTransform& rt = EnsureRect(o);
-    if (const json* r = el.Get("rect")) Rect(o, rt, Props(*r, where, "rect"));
-    if (const json* g = el.Get("group")) Group(o, Props(*g, where, "group"));
+    if (const json* r = el.Get("rect")) Rect(o, rt, Props(*r, where, "rect", check_));
+    if (const json* g = el.Get("group")) Group(o, Props(*g, where, "group", check_));
     if (const json* m = el.Get("mask")) {
       if (!m->is_boolean()) el.Fail("mask", "expected true or false, got " + Describe(*m));
       if (m->get<bool>()) o.AddComponent<UIRectMask>();
     }
-    if (const json* p = el.Get("panel")) Panel(o, Props(*p, where, "panel"));
+    if (const json* p = el.Get("panel")) Panel(o, Props(*p, where, "panel", check_));
     int layouts = 0;
-    if (const json* g = el.Get("grid")) ++layouts, Grid(o, Props(*g, where, "grid"));
-    if (const json* v = el.Get("vertical")) ++layouts, Linear(o.AddComponent<UIVerticalLayout>(), Props(*v, where, "vertical"));
-    if (const json* h = el.Get("horizontal")) ++layouts, Linear(o.AddComponent<UIHorizontalLayout>(), Props(*h, where, "horizontal"));
+    if (const json* g = el.Get("grid")) ++layouts, Grid(o, Props(*g, where, "grid", check_));
+    if (const json* v = el.Get("vertical")) ++layouts, Linear(o.AddComponent<UIVerticalLayout>(), Props(*v, where, "vertical", check_));
+    if (const json* h = el.Get("horizontal")) ++layouts, Linear(o.AddComponent<UIHorizontalLayout>(), Props(*h, where, "horizontal", check_));
     if (layouts > 1) el.Fail("", "an element has at most one of grid, vertical and horizontal");
-    if (const json* f = el.Get("fitter")) Fitter(o, Props(*f, where, "fitter"));
-    if (const json* le = el.Get("layoutElement")) LayoutElement(o, Props(*le, where, "layoutElement"));
+    if (const json* f = el.Get("fitter")) Fitter(o, Props(*f, where, "fitter", check_));
+    if (const json* le = el.Get("layoutElement")) LayoutElement(o, Props(*le, where, "layoutElement", check_));
     const json* image = el.Get("image");
     const json* text = el.Get("text");
     if (image && text) el.Fail("", "an element shows one graphic: image or text, not both");
-    if (image) Image(o, Props(*image, where, "image"));
-    if (text) Text(o, Props(*text, where, "text"));
+    if (image) Image(o, Props(*image, where, "image", check_));
+    if (text) Text(o, Props(*text, where, "text", check_));
     int widgets = 0;
-    if (const json* b = el.Get("button")) ++widgets, Button(o, Props(*b, where, "button"));
-    if (const json* t = el.Get("toggle")) ++widgets, Toggle(o, Props(*t, where, "toggle"));
-    if (const json* i = el.Get("input")) ++widgets, Input(o, Props(*i, where, "input"));
-    if (const json* d = el.Get("dropdown")) ++widgets, Dropdown(o, Props(*d, where, "dropdown"));
+    if (const json* b = el.Get("button")) ++widgets, Button(o, Props(*b, where, "button", check_));
+    if (const json* t = el.Get("toggle")) ++widgets, Toggle(o, Props(*t, where, "toggle", check_));
+    if (const json* i = el.Get("input")) ++widgets, Input(o, Props(*i, where, "input", check_));
+    if (const json* d = el.Get("dropdown")) ++widgets, Dropdown(o, Props(*d, where, "dropdown", check_));
     if (widgets > 1) el.Fail("", "an element is at most one of button, toggle, input and dropdown");
     if (const json* g = el.Get("toggleGroup")) {
-      Props p(*g, where, "toggleGroup");
+      Props p(*g, where, "toggleGroup", check_);
       o.AddComponent<UIToggleGroup>().allowSwitchOff = p.Bool("allowSwitchOff", false);
       p.Finish();
     }
-    if (const json* s = el.Get("scroll")) Scroll(o, Props(*s, where, "scroll"));
+    if (const json* s = el.Get("scroll")) Scroll(o, Props(*s, where, "scroll", check_));
 
     if (const json* kids = el.Get("children")) {
       if (!kids->is_array()) el.Fail("children", "expected a list of elements, got " + Describe(*kids));
       std::set<std::string> names;
       for (const json& k : *kids) {
-        if (k.is_object() && k.contains("name") && k["name"].is_string() && !names.insert(k["name"].get<std::string>()).second)
+        if (check_ && k.is_object() && k.contains("name") && k["name"].is_string() && !names.insert(k["name"].get<std::string>()).second)
           throw LayoutError{"element \"" + path + "/" + k["name"].get<std::string>() +
                             "\": two children share this name, so a path cannot tell them apart"};
         Element(k, o.handle(), path, false);
@@ -419,7 +427,7 @@ class Builder {
       img.border = {b.left, b.top, b.right, b.bottom};
     }
     if (const json* f = p.Get("fill")) {
-      Props fp(*f, p.where(), "image.fill");
+      Props fp(*f, p.where(), "image.fill", check_);
       img.fillMethod = fp.Enum<UIImage::FillMethod>("method",
                                                     {{"horizontal", UIImage::FillMethod::Horizontal},
                                                      {"vertical", UIImage::FillMethod::Vertical},
@@ -475,7 +483,7 @@ class Builder {
                                                      {"sprite", UISelectable::Transition::SpriteSwap}},
                                                     s.transition);
     if (const json* c = p.Get("colors")) {
-      Props cp(*c, p.where(), comp + ".colors");
+      Props cp(*c, p.where(), comp + ".colors", check_);
       s.colors.normal = cp.Col("normal", s.colors.normal);
       s.colors.highlighted = cp.Col("highlighted", s.colors.highlighted);
       s.colors.pressed = cp.Col("pressed", s.colors.pressed);
@@ -483,7 +491,7 @@ class Builder {
       cp.Finish();
     }
     if (const json* c = p.Get("sprites")) {
-      Props sp(*c, p.where(), comp + ".sprites");
+      Props sp(*c, p.where(), comp + ".sprites", check_);
       s.sprites.highlighted = sp.Str("highlighted");
       s.sprites.pressed = sp.Str("pressed");
       s.sprites.disabled = sp.Str("disabled");
@@ -541,7 +549,7 @@ class Builder {
     if (const json* opts = p.Get("options")) {
       if (!opts->is_array()) p.Fail("options", "expected a list of options, got " + Describe(*opts));
       for (std::size_t i = 0; i < opts->size(); ++i) {
-        Props op((*opts)[i], p.where(), "dropdown.options[" + std::to_string(i) + "]");
+        Props op((*opts)[i], p.where(), "dropdown.options[" + std::to_string(i) + "]", check_);
         UIDropdown::Option opt;
         opt.text = op.Str("text");
         const std::string key = op.Str("key");
@@ -606,6 +614,7 @@ class Builder {
   const std::string& source_;
   Scene& scene_;
   const LayoutContext& ctx_;
+  const bool check_;
   std::vector<Ref> refs_;
   std::vector<std::function<void()>> activate_, finish_;
   Handle firstMade_;
@@ -633,6 +642,7 @@ struct LayoutDocument::Impl {
   std::string source;
   json root;
   std::vector<std::pair<std::string, json>> templates;
+  bool checked = false;  // set once the whole file was built without a mistake
 };
 
 LayoutDocument::LayoutDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -690,6 +700,7 @@ std::unique_ptr<LayoutDocument> LayoutDocument::Parse(std::string_view text, std
       return nullptr;
     }
   }
+  doc->impl_->checked = true;
   return doc;
 }
 
@@ -706,7 +717,7 @@ std::unique_ptr<LayoutDocument> LayoutDocument::Load(const std::filesystem::path
 }
 
 LayoutResult LayoutDocument::Build(Scene& scene, Handle parent, const LayoutContext& context) const {
-  Builder b(impl_->source, scene, context);
+  Builder b(impl_->source, scene, context, !impl_->checked);
   LayoutResult r;
   r.root = b.Run(impl_->root, parent, true);
   r.error = b.error();
@@ -717,7 +728,7 @@ LayoutResult LayoutDocument::BuildTemplate(std::string_view name, Scene& scene, 
                                            const LayoutContext& context) const {
   for (const auto& [n, j] : impl_->templates)
     if (n == name) {
-      Builder b(impl_->source, scene, context);
+      Builder b(impl_->source, scene, context, !impl_->checked);
       LayoutResult r;
       r.root = b.Run(j, parent, false);
       r.error = b.error();

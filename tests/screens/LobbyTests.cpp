@@ -22,6 +22,7 @@
 #include "screens/lobby/TrialPanel.h"
 #include "support/ProfileFixtures.h"
 #include "GameScreensWorld.h"
+#include "TextContrast.h"
 
 namespace {
 
@@ -137,6 +138,24 @@ TEST_F(LobbyTest, ANewPlayerHasTheFirstChapterAndLevelAndNoDots) {
   Tab(1).OnChapterClick();
   EXPECT_EQ(lobby->currentChapterId, 0);
   EXPECT_EQ(LastPrompt(), Localization_Text::ClickLockChapterText());
+}
+
+TEST_F(LobbyTest, TheLogoIsLetteredInTheLanguageShown) {
+  ASSERT_TRUE(lobby);
+  const struct {
+    int language;
+    const char* logo;
+  } cases[] = {{screenstest::kLanguageSimplifiedChinese, "Lettered/logo_zh"},
+               {41, "Lettered/logo_zh"},  // Traditional Chinese
+               {screenstest::kLanguageEnglish, "UI/logo"},
+               {screenstest::kLanguageSimplifiedChinese, "Lettered/logo_zh"}};
+  // One showing after another, as a language change re-shows the lobby.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    ReloadTablesInLanguage(c.language);
+    lobby->ShowPanel();
+    EXPECT_EQ(lobby->logoImage->texture, c.logo);
+  }
 }
 
 TEST_F(LobbyTest, ThePathOpensOnTheCurrentLevelAndNeverScrollsPastItsEnd) {
@@ -761,6 +780,11 @@ class LobbyScreenshot : public LobbyTest {
       }
     }
   }
+  // Drawn as stored, and every text of `screen` reads on what is drawn behind it.
+  void ExpectLooksAsStored(const std::string& name, engine::GameObject& screen) {
+    ExpectDrawnAsStored(name, {0, 0, 0, 255});
+    EXPECT_EQ(screenstest::Unreadable(screenstest::MeasureTextContrast(engine, *renderer, screen, {0, 0, 0, 255})), "");
+  }
 };
 
 TEST_F(LobbyScreenshot, TheLobby) {
@@ -769,7 +793,7 @@ TEST_F(LobbyScreenshot, TheLobby) {
     lobby->currentChapterId = -1;
     lobby->ShowPanel();
     Frames(2);
-    ExpectDrawnAsStored("lobby_" + name, {0, 0, 0, 255});
+    ExpectLooksAsStored("lobby_" + name, lobby->gameObject());
     lobby->HidePanel();
   });
 }
@@ -781,7 +805,7 @@ TEST_F(LobbyScreenshot, ALevelStartScreenWithRuleGroups) {
     lobby->ShowPanel();
     start->ShowPanel(GameDatas::roleEnCryptData.passGameLevel() >= 0 ? 120 : 0);
     Frames(30);
-    ExpectDrawnAsStored("start_level_" + name, {0, 0, 0, 255});
+    ExpectLooksAsStored("start_level_" + name, start->gameObject());
     start->HidePanel();
     lobby->HidePanel();
   });
@@ -796,7 +820,7 @@ TEST_F(LobbyScreenshot, TheTrialScreen) {
     }
     trial->ShowPanel();
     Frames(2);
-    ExpectDrawnAsStored("trial_" + name, {0, 0, 0, 255});
+    ExpectLooksAsStored("trial_" + name, trial->gameObject());
     trial->HidePanel();
   });
 }

@@ -77,9 +77,19 @@ inline std::vector<TextContrast> MeasureTextContrast(engine::Engine& engine, eng
   std::vector<TextContrast> out;
   for (auto* t : texts) {
     const engine::RectF r = t->rectTransform().ComputedScreenRect();
-    const int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
-    const int x1 = std::min(behind.width, static_cast<int>(r.x + r.w)), y1 = std::min(behind.height, static_cast<int>(r.y + r.h));
-    if (x1 <= x0 || y1 <= y0) continue;  // off screen: nothing to read
+    float left = r.x, top = r.y, right = r.x + r.w, bottom = r.y + r.h;
+    // Only the part a list's mask lets through is drawn: an entry half scrolled out is read
+    // against what is behind its shown half, not against the frame around the list.
+    for (engine::GameObject* o = engine.scene().Get(t->gameObject().parent()); o; o = engine.scene().Get(o->parent()))
+      if (o->GetComponent<engine::ui::UIRectMask>())
+        if (auto* rt = o->GetComponent<engine::ui::RectTransform>()) {
+          const engine::RectF m = rt->ComputedScreenRect();
+          left = std::max(left, m.x), top = std::max(top, m.y);
+          right = std::min(right, m.x + m.w), bottom = std::min(bottom, m.y + m.h);
+        }
+    const int x0 = std::max(0, static_cast<int>(left)), y0 = std::max(0, static_cast<int>(top));
+    const int x1 = std::min(behind.width, static_cast<int>(right)), y1 = std::min(behind.height, static_cast<int>(bottom));
+    if (x1 <= x0 || y1 <= y0) continue;  // off screen or clipped away: nothing to read
     std::vector<double> lum;
     std::vector<std::array<double, 3>> rgb;
     for (int y = y0; y < y1; ++y)

@@ -36,6 +36,11 @@ std::string ReplaceStar(std::string text, const std::string& value) {
 
 int PassGameLevel() { return GameDatas::roleEnCryptData.passGameLevel(); }
 
+// The logo is lettered: Chinese players get the Chinese lettering.
+const char* LogoFor(Localization_Text::Language language) {
+  return language == Localization_Text::Language::English ? "UI/logo" : "Lettered/logo_zh";
+}
+
 MainPanel* Lobby() {
   GameManager* gm = GameManager::gameManagerInsta;
   return gm ? gm->mainPanel : nullptr;
@@ -61,11 +66,16 @@ void PreChapterItem::SetChapterId(int id) {
   chapterText->lineSpacing = Localization_Text::ChapterButtonTextLineSpacing();
   const int unlocked = GameCore::GetUnlockChapterId();
   gameObject().SetActive(id <= unlocked + 1);
-  lockFlg->SetActive(id == unlocked + 1);
+  const bool locked = id == unlocked + 1;
+  lockFlg->SetActive(locked);
+  // The padlock stands for the locked chapter's name.
+  chapterText->gameObject().SetActive(!locked);
   MainPanel* lobby = Lobby();
   const bool selected = lobby && lobby->currentChapterId == id;
   selectBkGo->SetActive(selected);
   noSelectBkGo->SetActive(!selected);
+  // Dark lettering on the gold tab, light on the slate one.
+  chapterText->color = selected ? engine::Color{90, 50, 0, 255} : engine::Color{255, 255, 255, 255};
 }
 
 void PreChapterItem::OnChapterClick() {
@@ -148,6 +158,7 @@ MainPanel* MainPanel::Create(engine::ui::UISystem& ui, engine::Handle canvasPare
   p.matchButtonText = Find<UIText>(*root, "Buttons/MatchButton/Text");
   p.achievButtonText = Find<UIText>(*root, "Buttons/AchievButton/Text");
   p.trialButtonText = Find<UIText>(*root, "Buttons/TrialButton/Text");
+  p.logoImage = Find<UIImage>(*root, "Logo");
   BindActions(*root, {{"OnAddTiLiButtonClick", [q = &p](int) { q->OnAddTiLiButtonClick(); }},
                       {"OnSetButtonClick", [q = &p](int) { q->OnSetButtonClick(); }},
                       {"OnEquipmentButtonClick", [q = &p](int) { q->OnEquipmentButtonClick(); }},
@@ -163,7 +174,7 @@ MainPanel* MainPanel::Create(engine::ui::UISystem& ui, engine::Handle canvasPare
                         p.equipmentXiaoHongDianGo && p.talentXiaoHongDianGo && p.patXiaoHongDianGo &&
                         p.tuJianXiaoHongDianGo && p.achievXiaoHongDianGo && p.trialXiaoHongDianGo &&
                         p.equipmentButtonText && p.talentButtonText && p.matchButtonText && p.achievButtonText &&
-                        p.trialButtonText;
+                        p.trialButtonText && p.logoImage;
   if (!complete) {
     std::fprintf(stderr, "MainPanel: %s lacks an element the screen needs\n", kLayout);
     ui.scene().Destroy(root->handle());
@@ -193,6 +204,7 @@ void MainPanel::OnDestroy() {
 
 void MainPanel::ShowPanel() {
   gameObject().SetActive(true);
+  logoImage->texture = LogoFor(Localization_Text::CurrentLanguage());
   equipmentButtonText->text = Localization_Text::EquipmentButtonText();
   talentButtonText->text = Localization_Text::TalentButtonText();
   matchButtonText->text = Localization_Text::MatchButtonText();

@@ -85,6 +85,7 @@ class MainPanel : public engine::Component {
   engine::ui::UIText* matchButtonText = nullptr;
   engine::ui::UIText* achievButtonText = nullptr;
   engine::ui::UIText* trialButtonText = nullptr;
+  engine::ui::UIImage* logoImage = nullptr;
 
   void ShowPanel();
   void HidePanel();

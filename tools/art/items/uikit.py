@@ -720,6 +720,200 @@ def limit_badge(kind, size=64):
     return surf
 
 
+# ---------------------------------------------------------------------------------------------
+# The lobby's navigation icons and its chapter tabs
+
+def _shape(ctx, draw, fill, width=7):
+    """Draws a path twice: the dark outline under it, then its fill (a colour or a pattern)."""
+    draw(ctx)
+    outline(ctx, width, keep=True)
+    if isinstance(fill, str):
+        src(ctx, fill)
+    else:
+        ctx.set_source(fill)
+    ctx.fill()
+
+
+def nav_icon(kind, size=128):
+    """The picture on a lobby button: what the screen behind it is about."""
+    surf = surface(size, size)
+    ctx = context(surf)
+    s = size / 128.0
+    ctx.scale(s, s)
+    ctx.set_line_join(1)  # round
+    ctx.set_line_cap(1)
+    if kind == "equip":      # a kite shield with a sword across
+        def blade(c):
+            poly(c, [(30, 100), (88, 34), (98, 30), (94, 40), (36, 106)])
+        _shape(ctx, blade, linear(30, 100, 98, 30, [(0, rgb("#b8c4d8")), (1, rgb("#ffffff"))]))
+        def shield(c):
+            c.move_to(64, 16)
+            c.curve_to(82, 26, 96, 24, 104, 22)
+            c.curve_to(106, 64, 94, 94, 64, 114)
+            c.curve_to(34, 94, 22, 64, 24, 22)
+            c.curve_to(32, 24, 46, 26, 64, 16)
+            c.close_path()
+        _shape(ctx, shield, linear(0, 16, 0, 114, [(0, rgb("#7fc4ff")), (1, rgb("#1f5cb8"))]))
+        ctx.move_to(64, 28)
+        ctx.line_to(64, 102)
+        ctx.move_to(36, 50)
+        ctx.line_to(92, 50)
+        src(ctx, "#ffd24a")
+        ctx.set_line_width(8)
+        ctx.stroke()
+        def hilt(c):
+            poly(c, [(18, 96), (32, 110), (36, 106), (22, 92)])
+        _shape(ctx, hilt, "#ffd24a", 5)
+    elif kind == "talent":   # a glowing gem-star over rising sparks
+        def orb(c):
+            circle(c, 64, 64, 46)
+        _shape(ctx, orb, radial(64, 64, 0, 46, [(0, rgb("#f2d8ff")), (0.6, rgb("#a35cf0")),
+                                                (1, rgb("#5a22a8"))], fx=52, fy=48))
+        star(ctx, 64, 66, 30, 13)
+        outline(ctx, 6, keep=True)
+        src(ctx, "#fff3b0")
+        ctx.fill()
+    elif kind == "pet":      # a paw print
+        def pad(c):
+            ellipse(c, 64, 82, 28, 24)
+        _shape(ctx, pad, linear(0, 58, 0, 106, [(0, rgb("#ffd0a8")), (1, rgb("#e0884a"))]))
+        for cx, cy, r in ((28, 54, 13), (50, 32, 14), (78, 32, 14), (100, 54, 13)):
+            circle(ctx, cx, cy, r)
+            outline(ctx, 6, keep=True)
+            src(ctx, "#ffb878")
+            ctx.fill()
+    elif kind == "codex":    # an open book
+        def left(c):
+            c.move_to(64, 36)
+            c.curve_to(48, 26, 28, 26, 12, 32)
+            c.line_to(12, 100)
+            c.curve_to(28, 94, 48, 94, 64, 104)
+            c.close_path()
+        def right(c):
+            c.move_to(64, 36)
+            c.curve_to(80, 26, 100, 26, 116, 32)
+            c.line_to(116, 100)
+            c.curve_to(100, 94, 80, 94, 64, 104)
+            c.close_path()
+        _shape(ctx, left, linear(12, 0, 64, 0, [(0, rgb("#fff6dc")), (1, rgb("#e8d2a0"))]))
+        _shape(ctx, right, linear(64, 0, 116, 0, [(0, rgb("#e8d2a0")), (1, rgb("#fff6dc"))]))
+        for y in (50, 64, 78):
+            for x0, x1 in ((24, 54), (74, 104)):
+                ctx.move_to(x0, y)
+                ctx.line_to(x1, y)
+        src(ctx, "#b08850")
+        ctx.set_line_width(4)
+        ctx.stroke()
+        def band(c):
+            rr(c, 58, 30, 12, 78, 5)
+        _shape(ctx, band, "#d0403e", 5)
+    elif kind == "task":     # a trophy cup
+        ctx.arc(30, 50, 16, 0.5 * math.pi, 1.5 * math.pi)
+        ctx.move_to(98, 34)
+        ctx.arc(98, 50, 16, 1.5 * math.pi, 0.5 * math.pi)
+        outline(ctx, 16)
+        ctx.arc(30, 50, 16, 0.5 * math.pi, 1.5 * math.pi)
+        ctx.move_to(98, 34)
+        ctx.arc(98, 50, 16, 1.5 * math.pi, 0.5 * math.pi)
+        src(ctx, "#f2b233")
+        ctx.set_line_width(7)
+        ctx.stroke()
+        def base(c):
+            rr(c, 36, 100, 56, 16, 5)
+        _shape(ctx, base, "#b86a10")
+        def stem(c):
+            poly(c, [(56, 78), (72, 78), (76, 102), (52, 102)])
+        _shape(ctx, stem, "#e0a020")
+        def cup(c):
+            c.move_to(28, 22)
+            c.line_to(100, 22)
+            c.curve_to(100, 64, 86, 84, 64, 84)
+            c.curve_to(42, 84, 28, 64, 28, 22)
+            c.close_path()
+        _shape(ctx, cup, linear(28, 0, 100, 0, [(0, rgb("#fff2a8")), (0.5, rgb("#ffcf3a")),
+                                              (1, rgb("#d08a14"))]))
+        star(ctx, 64, 48, 14, 6)
+        src(ctx, "#fffbe6")
+        ctx.fill()
+    elif kind == "trial":    # a banner on a pole
+        def pole(c):
+            rr(c, 22, 12, 10, 106, 4)
+        _shape(ctx, pole, "#c88a1c", 5)
+        def flag(c):
+            c.move_to(32, 18)
+            c.curve_to(56, 10, 76, 28, 106, 18)
+            c.line_to(96, 46)
+            c.line_to(108, 74)
+            c.curve_to(78, 84, 56, 66, 32, 74)
+            c.close_path()
+        _shape(ctx, flag, linear(0, 14, 0, 84, [(0, rgb("#ff9a9a")), (1, rgb("#c0283a"))]))
+        star(ctx, 62, 46, 15, 6.5)
+        src(ctx, "#fff3b0")
+        ctx.fill()
+        circle(ctx, 27, 12, 7)
+        outline(ctx, 5, keep=True)
+        src(ctx, "#ffd24a")
+        ctx.fill()
+    elif kind == "match":    # two crossed swords
+        for flip in (1, -1):
+            ctx.save()
+            if flip < 0:
+                ctx.translate(128, 0)
+                ctx.scale(-1, 1)
+            def blade(c):
+                poly(c, [(96, 16), (112, 12), (108, 28), (44, 92), (32, 80)])
+            _shape(ctx, blade, linear(32, 92, 112, 12, [(0, rgb("#c8d2e4")), (1, rgb("#ffffff"))]))
+            def guard(c):
+                poly(c, [(20, 76), (28, 68), (56, 96), (48, 104)])
+            _shape(ctx, guard, "#ffd24a", 5)
+            def grip(c):
+                poly(c, [(30, 94), (36, 100), (22, 114), (16, 108)])
+            _shape(ctx, grip, "#8a4a1c", 5)
+            ctx.restore()
+    return surf
+
+
+def side_tab(state, w=130, h=196, r=28):
+    """A chapter tab down the side of the level path: rounded on the left, open on the right
+    where it meets the path. Selected tabs are gold and reach further out; unselected ones are
+    slate blue; a locked one is a dim grey (its padlock is drawn over it by the screen)."""
+    surf = surface(w, h)
+    ctx = context(surf)
+    m = 4
+    x0 = m if state == "on" else m + 12
+    ctx.new_path()
+    ctx.move_to(w, m)
+    ctx.line_to(x0 + r, m)
+    ctx.arc_negative(x0 + r, m + r, r, 1.5 * math.pi, math.pi)
+    ctx.line_to(x0, h - m - r)
+    ctx.arc_negative(x0 + r, h - m - r, r, math.pi, 0.5 * math.pi)
+    ctx.line_to(w, h - m)
+    path = ctx.copy_path()
+    outline(ctx, 6)
+    ctx.append_path(path)
+    ctx.close_path()
+    face = {"on": [(0, rgb("#fff3c0")), (0.5, rgb("#ffd24a")), (1, rgb("#f0a020"))],
+            "off": [(0, rgb("#2a3a64")), (1, rgb("#1c2848"))],
+            "lock": [(0, rgb("#3a404e")), (1, rgb("#262a34"))]}[state]
+    ctx.set_source(linear(x0, 0, w, 0, face))
+    ctx.fill()
+    ctx.append_path(path)
+    src(ctx, "#ffffff", {"on": 0.5, "off": 0.25, "lock": 0.12}[state])
+    ctx.set_line_width(2)
+    ctx.stroke()
+    return surf
+
+
+def caption_plate(w=96, h=48, r=16):
+    """The dark band a lobby button's caption sits on, for white text to read."""
+    surf = surface(w, h)
+    ctx = context(surf)
+    rr(ctx, 2, 2, w - 4, h - 4, r)
+    src(ctx, "#0c1426", 0.82)
+    ctx.fill()
+    return surf
+
+
 def build():
     """name -> surface, registering sizes, borders and notes."""
     pics = {}
@@ -779,6 +973,12 @@ def build():
     add("path_line", path_line(), "lobby level path: the road between two levels; stretch along it",
         (8, 0, 8, 0))
     add("lock", lock_icon(), "padlock for a locked tab or button")
+    for kind, what in (("equip", "equipment"), ("talent", "talents"), ("pet", "pets"), ("codex", "codex"),
+                       ("task", "achievements and tasks"), ("trial", "the trial"), ("match", "the match")):
+        add("nav_%s" % kind, nav_icon(kind), "lobby button icon: %s" % what)
+    for state, what in (("on", "selected"), ("off", "unselected"), ("lock", "locked")):
+        add("tab_side_%s" % state, side_tab(state), "chapter tab down the side of a list, %s" % what)
+    add("caption_plate", caption_plate(), "dark band under a button caption", (18, 18, 18, 18))
     for kind, what in (("ban", "banned"), ("free", "free"), ("down", "less likely"), ("up", "more likely")):
         add("badge_%s" % kind, limit_badge(kind), "level start: badge of a skill that is %s on the level" % what)
     return pics
