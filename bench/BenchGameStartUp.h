@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/BuildSettings.h"
@@ -24,5 +25,35 @@ inline bool StartUpGame(std::string* error) {
   GameRandom::Seed(7);
   return GameDatas::LoadGameDatas(error);
 }
+
+// One game fixture shared by a program's benchmarks: made on first use, after the start-up,
+// and ended with Reset before main returns (the game's static tables must still be there when
+// it goes). T has a default constructor and error() (empty when it was made whole).
+template <typename T>
+class SharedFixture {
+ public:
+  // The fixture, or null with the reason.
+  T* Get(std::string* error) {
+    if (!tried_) {
+      tried_ = true;
+      if (StartUpGame(&startUpError_)) fixture_ = std::make_unique<T>();
+    }
+    if (!fixture_) {
+      *error = "start-up: " + startUpError_;
+      return nullptr;
+    }
+    if (!fixture_->error().empty()) {
+      *error = fixture_->error();
+      return nullptr;
+    }
+    return fixture_.get();
+  }
+  void Reset() { fixture_.reset(); }
+
+ private:
+  std::unique_ptr<T> fixture_;
+  bool tried_ = false;
+  std::string startUpError_;
+};
 
 }  // namespace bench

@@ -227,25 +227,9 @@ class CrowdFrame {
 
 // One battle shared by both sides, made on first use and ended before main returns (the
 // game's static tables must still be there when it goes).
-std::unique_ptr<CrowdFrame> sharedBattle;
-bool triedStartUp = false;
-std::string startUpError;
+bench::SharedFixture<CrowdFrame> sharedBattle;
 
-CrowdFrame* SharedBattle(std::string* error) {
-  if (!triedStartUp) {
-    triedStartUp = true;
-    if (StartUpGame(&startUpError)) sharedBattle = std::make_unique<CrowdFrame>();
-  }
-  if (!sharedBattle) {
-    *error = "start-up: " + startUpError;
-    return nullptr;
-  }
-  if (!sharedBattle->error().empty()) {
-    *error = sharedBattle->error();
-    return nullptr;
-  }
-  return sharedBattle.get();
-}
+CrowdFrame* SharedBattle(std::string* error) { return sharedBattle.Get(error); }
 
 // Both sides' time over all the frames, for the last line.
 struct Totals {
@@ -323,7 +307,7 @@ BENCHMARK(BM_BattleFrameNoPixels)->UseRealTime()->Unit(benchmark::kMillisecond)-
 int main(int argc, char** argv) {
   bench::RecordingReporter reporter;
   const bool ran = bench::RunInterleaved(argc, argv, reporter);
-  sharedBattle.reset();
+  sharedBattle.Reset();
   if (!ran) return 1;
 
   const double alone = reporter.MeanMicros("BM_BattleFrameNoPixels") / 1000;

@@ -165,25 +165,9 @@ class LobbyFrame {
   std::string error_;
 };
 
-std::unique_ptr<LobbyFrame> sharedLobby;
-bool triedStartUp = false;
-std::string startUpError;
+bench::SharedFixture<LobbyFrame> sharedLobby;
 
-LobbyFrame* SharedLobby(std::string* error) {
-  if (!triedStartUp) {
-    triedStartUp = true;
-    if (StartUpGame(&startUpError)) sharedLobby = std::make_unique<LobbyFrame>();
-  }
-  if (!sharedLobby) {
-    *error = "start-up: " + startUpError;
-    return nullptr;
-  }
-  if (!sharedLobby->error().empty()) {
-    *error = sharedLobby->error();
-    return nullptr;
-  }
-  return sharedLobby.get();
-}
+LobbyFrame* SharedLobby(std::string* error) { return sharedLobby.Get(error); }
 
 struct Totals {
   double frameSeconds = 0, bareSeconds = 0, frames = 0;
@@ -276,7 +260,7 @@ BENCHMARK(BM_LobbyBuildPath)->UseRealTime()->Unit(benchmark::kMillisecond)->MinT
 int main(int argc, char** argv) {
   bench::RecordingReporter reporter;
   const bool ran = bench::RunInterleaved(argc, argv, reporter);
-  sharedLobby.reset();
+  sharedLobby.Reset();
   if (!ran) return 1;
   std::cout.flush();
   const double plain = reporter.MeanMicros("BM_LobbyPlainFrame") / 1000;
