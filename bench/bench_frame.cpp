@@ -73,7 +73,6 @@ constexpr int kSkillLevel = 3;
 
 using bench::TapRenderer;
 
-using bench::StartUpGame;
 
 class CrowdFrame {
  public:

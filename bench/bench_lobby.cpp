@@ -55,7 +55,6 @@ constexpr float kScrollStep = 90;  // canvas units a frame: a brisk drag
 
 using bench::TapRenderer;
 
-using bench::StartUpGame;
 
 class LobbyFrame {
  public:
