@@ -24,6 +24,7 @@
 #include "TextContrast.h"
 #include "rules/GameCore.h"
 #include "GameScreensWorld.h"
+#include "ScreensSceneWorld.h"
 
 namespace {
 
@@ -264,28 +265,7 @@ TEST_F(OldPlayerPanelTest, LooksAsStoredInTwoLanguages) {
 
 // [SECTION] In the game's own scene
 
-class OldPlayerGameSceneTest : public screenstest::ScreensWorld {
- protected:
-  OldPlayerGameSceneTest() : physics(engine), sprites(engine, *renderer), audio(false) {
-    testenv::LoadShippedTables();
-    GameDatas::localPlayerDataVersion = GameDatas::PlayerDataVersion;
-    engine.AddSystem(&sprites);
-    scene = battle::BuildGameScene({&engine, &physics, &sprites, ui.get(), renderer.get(), &audio, &input});
-    Dialogs::Reset();
-  }
-  ~OldPlayerGameSceneTest() override {
-    SetPanel::oldPlayerGiftHook = nullptr;
-    GameCore::refreshCoinTextHook = nullptr;
-    BattleEntry::startMatchHook = nullptr;
-    engine.scene().DestroyAll();
-    engine.RemoveSystem(&sprites);
-  }
-
-  engine::PhysicsWorld physics;
-  engine::SpriteSystem sprites;
-  engine::SilentAudio audio;
-  battle::GameScene scene;
-};
+using OldPlayerGameSceneTest = screenstest::ScreensSceneWorld;
 
 // The start screen's settings, the pattern, and the gift on top of everything: it takes the
 // pointer. The gift goes with the scene.

@@ -28,6 +28,7 @@
 #include "screens/lobby/MainPanel.h"
 #include "support/ProfileFixtures.h"
 #include "GameScreensWorld.h"
+#include "ScreensSceneWorld.h"
 
 namespace {
 
@@ -502,28 +503,7 @@ TEST_F(ProgressPanelsTest, TheAchievementListScrollsByWheelAndDragWithoutClaimin
 
 // [SECTION] In the game's own scene
 
-class ProgressGameSceneTest : public screenstest::ScreensWorld {
- protected:
-  ProgressGameSceneTest() : physics(engine), sprites(engine, *renderer), audio(false) {
-    testenv::LoadShippedTables();
-    GameDatas::localPlayerDataVersion = GameDatas::PlayerDataVersion;
-    engine.AddSystem(&sprites);
-    scene = battle::BuildGameScene({&engine, &physics, &sprites, ui.get(), renderer.get(), &audio, &input});
-    Dialogs::Reset();
-  }
-  ~ProgressGameSceneTest() override {
-    SetPanel::oldPlayerGiftHook = nullptr;
-    GameCore::refreshCoinTextHook = nullptr;
-    BattleEntry::Reset();
-    engine.scene().DestroyAll();
-    engine.RemoveSystem(&sprites);
-  }
-
-  engine::PhysicsWorld physics;
-  engine::SpriteSystem sprites;
-  engine::SilentAudio audio;
-  battle::GameScene scene;
-};
+using ProgressGameSceneTest = screenstest::ScreensSceneWorld;
 
 TEST_F(ProgressGameSceneTest, TheLobbysOpenersShowEachScreenOverTheLobbyAndGoWithTheScene) {
   ASSERT_TRUE(scene) << scene.error;
