@@ -28,6 +28,7 @@
 #include "screens/lobby/SelectPanel.h"
 #include "support/ProfileFixtures.h"
 #include "GameScreensWorld.h"
+#include "TextContrast.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ TEST_F(EquipmentPanelTest, LooksAsStoredForANewAndAWellEquippedPlayer) {
     if (c.tab != 0) panel->OnYeQianButtonClick(c.tab);
     Seconds(1);  // the worn cards have turned in
     ExpectDrawnAsStored(c.name);
+    EXPECT_EQ(screenstest::Unreadable(screenstest::MeasureTextContrast(engine, *renderer, screenstest::TopOf(engine, panel->gameObject()))), "");
     panel->HidePanel();
   }
 }
@@ -143,6 +145,7 @@ TEST_F(EquipmentPanelTest, TheDetailWindowLooksAsStored) {
     Seconds(1);
     OpenInfo(At(c.piece), c.gamePanel);
     ExpectDrawnAsStored(c.name);
+    EXPECT_EQ(screenstest::Unreadable(screenstest::MeasureTextContrast(engine, *renderer, info->gameObject())), "");
     info->HidePanel();
     panel->HidePanel();
   }
@@ -748,6 +751,17 @@ TEST_F(EquipmentPanelTest, KeysSwitchTabsBackOutOfTheWindowThenTheScreen) {
   Key(engine::Key::Escape);
   EXPECT_FALSE(info->IsShowing());
   EXPECT_TRUE(panel->IsShowing());
+
+  // Equip by keys: the card that had the focus is rebuilt, and the focus lands on the bag.
+  Key(engine::Key::Enter);
+  Frames(12);
+  ASSERT_TRUE(info->IsShowing());
+  Key(engine::Key::Enter);
+  EXPECT_FALSE(info->IsShowing());
+  Frames(2);
+  engine::GameObject* after = engine.scene().Get(ui->focused());
+  ASSERT_TRUE(after && !after->destroyed());
+  EXPECT_TRUE(after->GetComponent<PreEquipmentItem>()) << after->name();
   Key(engine::Key::Escape);
   EXPECT_FALSE(panel->IsShowing());
   EXPECT_TRUE(gm->mainPanel->IsShowing());
