@@ -346,6 +346,30 @@ TEST_F(EquipmentPanelTest, TheBagIsSortedByStageQualityAndTypeKeepingTheOrderWon
   EXPECT_EQ(ids, (std::vector<int>{332, 141, 22, 20, 231, 110, 321, 21, 111, 201, 300, 0}));
 }
 
+TEST_F(EquipmentPanelTest, ALongBagDrawsOnlyTheCardsNearTheViewAndBringsThemBackOnScroll) {
+  for (int i = 0; i < 60; ++i) GameDatas::playerEquipmentList.push_back(std::make_shared<Equipment>(10 + i % 3));
+  panel->ShowPanel();
+  Frames(2);
+  ASSERT_EQ(panel->equipmentItemList.size(), 60u);
+  auto shown = [&] {
+    std::vector<bool> out;
+    for (PreEquipmentItem* c : panel->equipmentItemList) out.push_back(c->bodyGo->activeSelf());
+    return out;
+  };
+  std::vector<bool> before = shown();
+  EXPECT_TRUE(before.front());
+  EXPECT_FALSE(before.back()) << "a card far below the view is not drawn";
+  EXPECT_EQ(panel->equipmentItemList.back()->gameObject().activeSelf(), true) << "its frame keeps its place";
+
+  auto* scroll = Find<engine::ui::UIScrollView>(panel->gameObject(), "Boxes/EquipmentListBox/Viewport");
+  ASSERT_TRUE(scroll);
+  scroll->SetScrollOffset({0, scroll->MaxOffset().y});
+  Frames(2);
+  const std::vector<bool> after = shown();
+  EXPECT_FALSE(after.front());
+  EXPECT_TRUE(after.back());
+}
+
 TEST_F(EquipmentPanelTest, AnEmptyListHasNoHeight) {
   testenv::MakeEquippedProfile();
   GameDatas::playerGems.clear();

@@ -150,8 +150,9 @@ EquipmentPanel* EquipmentPanel::Create(engine::ui::UISystem& ui, engine::Handle 
   p.skillPowerBoxGo = Find(*root, "Boxes/SkillPowerBox");
   p.skillPowerGrid = Find<UIGridLayout>(*root, "Boxes/SkillPowerBox/Viewport/Content");
   p.equipmentSoulText = Find<UIText>(*root, "Top/SoulBox/EquipmentSoulText");
+  p.bagViewport_ = Find<RectTransform>(*root, "Boxes/EquipmentListBox/Viewport");
   complete = complete && p.equipmentListBoxGo && p.equipmentListBoxGrid && p.gensBoxGo && p.gemBoxGrid &&
-             p.skillPowerBoxGo && p.skillPowerGrid && p.equipmentSoulText;
+             p.skillPowerBoxGo && p.skillPowerGrid && p.equipmentSoulText && p.bagViewport_;
   BindActions(*root, {{"OnYeQianButtonClick", [q = &p](int index) {
                          PlaySound(enSoundType::ButtonSound);
                          q->OnYeQianButtonClick(index);
@@ -307,6 +308,22 @@ void EquipmentPanel::Update() {
   OnYeQianButtonClick(next);
   static constexpr const char* kTabs[] = {"Tabs/EquipmentListButton", "Tabs/GensButton", "Tabs/SkillBonusButton"};
   if (engine::GameObject* tab = engine::ui::Find(gameObject(), kTabs[next])) ui_->SetFocus(tab->handle(), ui_->keysInUse());
+}
+
+void EquipmentPanel::LateUpdate() {
+  // A bag of hundreds: only the cards near the view are laid out and drawn. Each card keeps
+  // its frame (and its place in the grid and for the keys); its contents come back a card's
+  // height before it scrolls in.
+  if (currentYeQianIndex != 0 || equipmentItemList.empty()) return;
+  const engine::RectF view = bagViewport_->ComputedScreenRect();
+  for (PreEquipmentItem* card : equipmentItemList) {
+    const auto* rt = card->gameObject().GetComponent<engine::ui::RectTransform>();
+    if (!rt) continue;
+    const engine::RectF r = rt->ComputedScreenRect();
+    if (r.w <= 0 || r.h <= 0) continue;  // not laid out yet: left as built
+    const bool near = r.y + 2 * r.h >= view.y && r.y - r.h <= view.y + view.h;
+    if (card->bodyGo->activeSelf() != near) card->bodyGo->SetActive(near);
+  }
 }
 
 std::vector<EquipmentPtr> EquipmentPanel::SortedBag() {

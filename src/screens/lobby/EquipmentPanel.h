@@ -19,6 +19,7 @@ class UIText;
 class UIImage;
 class UIGridLayout;
 class UIScrollView;
+class RectTransform;
 }  // namespace engine::ui
 
 class PreEquipmentItem;
@@ -109,6 +110,7 @@ class EquipmentPanel : public engine::Component {
   bool IsFlipping() const { return static_cast<bool>(flipTask_); }
 
   void Update() override;
+  void LateUpdate() override;
   void OnDisable() override;
   void OnDestroy() override;
 
@@ -120,5 +122,6 @@ class EquipmentPanel : public engine::Component {
   void ShowTabLooks();
   void FocusFirstEntry();
   engine::ui::UISystem* ui_ = nullptr;
+  engine::ui::RectTransform* bagViewport_ = nullptr;
   engine::TaskId flipTask_;
 };
