@@ -791,6 +791,26 @@ TEST_F(EquipmentPanelTest, KeysSwitchTabsBackOutOfTheWindowThenTheScreen) {
   EXPECT_TRUE(gm->mainPanel->IsShowing());
 }
 
+TEST_F(EquipmentPanelTest, AMergeByKeysLeavesTheFocusOnTheGemStock) {
+  GameDatas::playerGems = {{1, 8}};
+  gm->mainPanel->HidePanel();
+  panel->ShowPanel();
+  panel->OnYeQianButtonClick(1);
+  Frames(2);
+  Key(engine::Key::Down);  // the first key shows the focus on the tabs
+  Key(engine::Key::Down);  // into the stock
+  engine::GameObject* focused = engine.scene().Get(ui->focused());
+  ASSERT_TRUE(focused);
+  ASSERT_TRUE(focused->GetComponent<PreGemItem>()) << engine::ui::PathOf(*focused);
+  focused->GetComponent<PreGemItem>()->OnGemButtonClick();
+  ASSERT_TRUE(LastSelect());
+  LastSelect()->onButton(1);  // the entries are drawn again
+  Frames(2);
+  engine::GameObject* after = engine.scene().Get(ui->focused());
+  ASSERT_TRUE(after && !after->destroyed());
+  EXPECT_TRUE(after->GetComponent<PreGemItem>()) << after->name();
+}
+
 TEST_F(EquipmentPanelTest, HidingDestroysEveryEntry) {
   testenv::MakeEquippedProfile();
   panel->ShowPanel();

@@ -379,16 +379,36 @@ void EquipmentPanel::RefreshEquipments() {
     equipmentItemList.push_back(card);
   }
   CommonDefine::SetGridHeight(*equipmentListBoxGrid, static_cast<int>(equipmentItemList.size()));
+  UpdateDefaultFocus();
   if (hadFocusInBag) FocusFirstEntry();
+}
+
+void EquipmentPanel::UpdateDefaultFocus() {
+  // Where the keys' focus lands when the entry it was on is rebuilt: the first entry of the tab
+  // showing (entries of a list share their template's name, so the path finds the first), or
+  // the tab's own button.
+  static constexpr const char* kTabs[] = {"Tabs/EquipmentListButton", "Tabs/GensButton", "Tabs/SkillBonusButton"};
+  static constexpr const char* kFirst[] = {"Boxes/EquipmentListBox/Viewport/Content/PreEquipmentItem",
+                                           "Boxes/GensBox/Viewport/Content/PreGemItem",
+                                           "Boxes/SkillPowerBox/Viewport/Content/PreSkillPowerItem"};
+  const int tab = std::clamp(currentYeQianIndex, 0, kTabCount - 1);
+  const bool empty = tab == 0 ? equipmentItemList.empty() : tab == 1 ? gemItemList.empty() : skillPowerItemGoList.empty();
+  if (auto* panel = gameObject().GetComponent<engine::ui::UIPanel>()) panel->defaultFocus = empty ? kTabs[tab] : kFirst[tab];
 }
 
 void EquipmentPanel::FocusFirstEntry() {
   if (!ui_) return;
-  if (!equipmentItemList.empty()) {
-    ui_->SetFocus(equipmentItemList.front()->owner(), ui_->keysInUse());
-  } else if (engine::GameObject* tab = engine::ui::Find(gameObject(), "Tabs/EquipmentListButton")) {
-    ui_->SetFocus(tab->handle(), ui_->keysInUse());
+  // The first entry of the tab showing, or the tab's own button when its list is empty.
+  engine::Handle first;
+  if (currentYeQianIndex == 0 && !equipmentItemList.empty()) first = equipmentItemList.front()->owner();
+  if (currentYeQianIndex == 1 && !gemItemList.empty()) first = gemItemList.front()->owner();
+  if (currentYeQianIndex == 2 && !skillPowerItemGoList.empty()) first = skillPowerItemGoList.front()->owner();
+  if (!first) {
+    static constexpr const char* kTabs[] = {"Tabs/EquipmentListButton", "Tabs/GensButton", "Tabs/SkillBonusButton"};
+    if (engine::GameObject* tab = engine::ui::Find(gameObject(), kTabs[std::clamp(currentYeQianIndex, 0, kTabCount - 1)]))
+      first = tab->handle();
   }
+  if (first) ui_->SetFocus(first, ui_->keysInUse());
 }
 
 void EquipmentPanel::RefreshEquipmentSoul() {
@@ -445,6 +465,7 @@ void EquipmentPanel::RefreshGems() {
     }
   }
   CommonDefine::SetGridHeight(*gemBoxGrid, static_cast<int>(gemItemList.size()));
+  UpdateDefaultFocus();
 }
 
 void EquipmentPanel::DoGemItemButtonClick(int /*position*/, int gemLevel) {
@@ -515,6 +536,7 @@ void EquipmentPanel::RefreshSkillBonus() {
     skillPowerItemGoList.push_back(item);
   }
   CommonDefine::SetGridHeight(*skillPowerGrid, static_cast<int>(skillPowerItemGoList.size()));
+  UpdateDefaultFocus();
 }
 
 void EquipmentPanel::OnBackButtonClick() {

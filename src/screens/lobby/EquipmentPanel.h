@@ -121,6 +121,7 @@ class EquipmentPanel : public engine::Component {
   void ClearSkillPower();
   void ShowTabLooks();
   void FocusFirstEntry();
+  void UpdateDefaultFocus();
   engine::ui::UISystem* ui_ = nullptr;
   engine::ui::RectTransform* bagViewport_ = nullptr;
   engine::TaskId flipTask_;
