@@ -347,10 +347,19 @@ TEST_F(EquipmentPanelTest, TheBagIsSortedByStageQualityAndTypeKeepingTheOrderWon
 }
 
 TEST_F(EquipmentPanelTest, ALongBagDrawsOnlyTheCardsNearTheViewAndBringsThemBackOnScroll) {
-  for (int i = 0; i < 60; ++i) GameDatas::playerEquipmentList.push_back(std::make_shared<Equipment>(10 + i % 3));
+  for (int i = 0; i < 60; ++i) {
+    auto e = std::make_shared<Equipment>(10 + i % 3);
+    e->equipmentStage = 1 + i % 50;
+    GameDatas::playerEquipmentList.push_back(e);
+  }
   panel->ShowPanel();
-  Frames(2);
+  // The first cards come with the list, the rest over the next frames, in the bag's order.
+  EXPECT_EQ(panel->equipmentItemList.size(), static_cast<std::size_t>(EquipmentPanel::kBagCardsAtOnce));
+  EXPECT_TRUE(panel->IsBuildingBag());
+  Frames(4);
+  EXPECT_FALSE(panel->IsBuildingBag());
   ASSERT_EQ(panel->equipmentItemList.size(), 60u);
+  EXPECT_EQ(BagShown(), EquipmentPanel::SortedBag());
   auto shown = [&] {
     std::vector<bool> out;
     for (PreEquipmentItem* c : panel->equipmentItemList) out.push_back(c->bodyGo->activeSelf());

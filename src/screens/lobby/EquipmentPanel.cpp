@@ -240,6 +240,7 @@ void EquipmentPanel::OnDisable() {
   ClearGems();
   ClearSkillPower();
   flipTask_ = {};
+  bagTask_ = {};
 }
 
 void EquipmentPanel::ClearCards(std::vector<PreEquipmentItem*>& cards) {
@@ -372,13 +373,21 @@ void EquipmentPanel::RefreshEquipments() {
   if (currentYeQianIndex != 0) return;
 
   ClearCards(equipmentItemList);
-  for (const EquipmentPtr& e : SortedBag()) {
-    PreEquipmentItem* card = PreEquipmentItem::Create(*ui_, equipmentListBoxGrid->owner());
-    if (!card) break;
-    card->SetData(e);
-    equipmentItemList.push_back(card);
+  if (bagTask_) {
+    engine().StopTask(bagTask_);
+    bagTask_ = {};
   }
-  CommonDefine::SetGridHeight(*equipmentListBoxGrid, static_cast<int>(equipmentItemList.size()));
+  std::vector<EquipmentPtr> bag = SortedBag();
+  // The list is as long as the bag at once; a big bag's cards beyond the first screenfuls are
+  // built over the next frames, so opening the screen does not wait for hundreds of them.
+  CommonDefine::SetGridHeight(*equipmentListBoxGrid, static_cast<int>(bag.size()));
+  const std::size_t now = std::min(bag.size(), static_cast<std::size_t>(kBagCardsAtOnce));
+  for (std::size_t i = 0; i < now; ++i)
+    if (!AddBagCard(bag[i])) break;
+  if (now < bag.size()) {
+    bag.erase(bag.begin(), bag.begin() + static_cast<std::ptrdiff_t>(now));
+    bagTask_ = engine().StartTask(owner(), BuildBagIe(std::move(bag)));
+  }
   UpdateDefaultFocus();
   if (hadFocusInBag) FocusFirstEntry();
 }
@@ -394,6 +403,25 @@ void EquipmentPanel::UpdateDefaultFocus() {
   const int tab = std::clamp(currentYeQianIndex, 0, kTabCount - 1);
   const bool empty = tab == 0 ? equipmentItemList.empty() : tab == 1 ? gemItemList.empty() : skillPowerItemGoList.empty();
   if (auto* panel = gameObject().GetComponent<engine::ui::UIPanel>()) panel->defaultFocus = empty ? kTabs[tab] : kFirst[tab];
+}
+
+bool EquipmentPanel::AddBagCard(const EquipmentPtr& e) {
+  PreEquipmentItem* card = PreEquipmentItem::Create(*ui_, equipmentListBoxGrid->owner());
+  if (!card) return false;
+  card->SetData(e);
+  equipmentItemList.push_back(card);
+  return true;
+}
+
+engine::Task EquipmentPanel::BuildBagIe(std::vector<EquipmentPtr> rest) {
+  std::size_t next = 0;
+  while (next < rest.size()) {
+    co_await engine::NextFrame();
+    const std::size_t end = std::min(rest.size(), next + static_cast<std::size_t>(kBagCardsPerFrame));
+    for (; next < end; ++next)
+      if (!AddBagCard(rest[next])) next = rest.size();
+  }
+  bagTask_ = {};
 }
 
 void EquipmentPanel::FocusFirstEntry() {
