@@ -36,8 +36,11 @@ class GameCoreEquipment {
   static long GetPlayerHp();
 
   // [SECTION] Operations on one piece
-  static void DoEquipEquipment(const EquipmentPtr& equipment);
-  static void DoTakeOffEquipment(const EquipmentPtr& equipment);
+  // True when the piece is worn (or taken off) and saved; a refused save puts play back.
+  static bool DoEquipEquipment(const EquipmentPtr& equipment);
+  static bool DoTakeOffEquipment(const EquipmentPtr& equipment);
+  // Locks or unlocks the piece; true when saved (a refused save keeps the old state).
+  static bool DoSetEquipmentLock(const EquipmentPtr& equipment, bool isLock);
   static bool DoEnhanceEquipment(const EquipmentPtr& equipment);
   static bool DoRecharge(const EquipmentPtr& equipment);
   // A recharge lasts one battle: the battle start calls this once it has taken its skill
@@ -50,8 +53,10 @@ class GameCoreEquipment {
   static void DoAddFreeRecast();
   // Called after a rewarded free-recast video so the recast screen can refresh its text.
   static inline std::function<void()> onFreeRecastChanged;
-  static void DoRetrieveEquipment(const EquipmentPtr& equipment);
-  static void DoQuikRetrieveButtonClick();
+  // True when something was retrieved and saved; nothing to retrieve or a refused save: false,
+  // and play is as it was.
+  static bool DoRetrieveEquipment(const EquipmentPtr& equipment);
+  static bool DoQuikRetrieveButtonClick();
 
   // [SECTION] Gems
   static void DoInlayGem(const EquipmentPtr& equipment, int holeId, int gemLevel);

@@ -13,6 +13,8 @@
 #include "screens/battle/GameOverPanel.h"
 #include "screens/battle/GamePanel.h"
 #include "screens/battle/SelectSkillPanel.h"
+#include "screens/lobby/EquipmentInfoPanel.h"
+#include "screens/lobby/EquipmentPanel.h"
 #include "screens/lobby/LobbyNavigation.h"
 #include "screens/lobby/SelectPanel.h"
 #include "screens/lobby/MainPanel.h"
@@ -147,6 +149,32 @@ bool OpenPetHunt(ScreenOpening& o) {
   return true;
 }
 
+// The equipment screen on one of its tabs, as the lobby's button and then the tab open it.
+bool OpenEquipmentTab(ScreenOpening& o, int tab) {
+  if (!OpenFromLobby(o, LobbyNavigation::openEquipment, "equipment")) return false;
+  if (tab != 0 && o.gm.equipmentPanel) o.gm.equipmentPanel->OnYeQianButtonClick(tab);
+  return true;
+}
+bool OpenEquipment(ScreenOpening& o) { return OpenEquipmentTab(o, 0); }
+bool OpenEquipmentGems(ScreenOpening& o) { return OpenEquipmentTab(o, 1); }
+bool OpenEquipmentPower(ScreenOpening& o) { return OpenEquipmentTab(o, 2); }
+
+// The detail window of one piece over the equipment screen; the argument is the piece's
+// place in the profile's equipment list, from 0.
+bool OpenEquipmentInfo(ScreenOpening& o) {
+  const std::string& a = o.argument;
+  const auto& list = GameDatas::playerEquipmentList;
+  const bool number = !a.empty() && a.size() <= 4 && a.find_first_not_of("0123456789") == std::string::npos;
+  const int index = number ? std::stoi(a) : -1;
+  if (index < 0 || index >= static_cast<int>(list.size()))
+    return Fail(o, list.empty() ? std::string("equipment-info: the profile has no equipment")
+                                : "equipment-info takes a piece from 0 to " + std::to_string(list.size() - 1));
+  if (!OpenEquipment(o)) return false;
+  if (!o.gm.equipmentInfoPanel) return Fail(o, "the game has no equipment detail window");
+  o.gm.equipmentInfoPanel->ShowPanel(list[index], {540, 960}, false);
+  return true;
+}
+
 constexpr ScreenEntry kScreens[] = {
     {"main", "", "the main screen the game opens on", OpenMain},
     {"settings", "", "the settings screen over the main screen", OpenSettings},
@@ -164,6 +192,10 @@ constexpr ScreenEntry kScreens[] = {
     {"talent", "", "the talent screen", OpenTalent},
     {"codex", "", "the codex of skill entries", OpenCodex},
     {"achievements", "", "the achievement list", OpenAchievements},
+    {"equipment", "", "the equipment screen on its bag", OpenEquipment},
+    {"equipment:gems", "", "the equipment screen on its gem stock", OpenEquipmentGems},
+    {"equipment:power", "", "the equipment screen on its skill power list", OpenEquipmentPower},
+    {"equipment-info", "N", "the detail window of piece N (from 0) of the profile's equipment", OpenEquipmentInfo},
 };
 
 }  // namespace
@@ -171,6 +203,12 @@ constexpr ScreenEntry kScreens[] = {
 std::span<const ScreenEntry> ScreenCatalogue() { return kScreens; }
 
 const ScreenEntry* FindScreen(const std::string& asked, std::string* argument) {
+  // A name that holds a colon itself ("equipment:gems") is a screen of its own.
+  for (const ScreenEntry& e : kScreens)
+    if (*e.argument == '\0' && asked == e.name) {
+      if (argument) argument->clear();
+      return &e;
+    }
   const std::size_t colon = asked.find(':');
   const std::string name = asked.substr(0, colon);
   const std::string arg = colon == std::string::npos ? std::string() : asked.substr(colon + 1);
