@@ -317,7 +317,7 @@ TEST_F(EquipmentTest, RecastUsesFreeRecastsFirstThenSouls) {
   EXPECT_EQ(Souls(), 0);
   EXPECT_EQ(At(0)->recastCount(), 2);
 
-  GameCore::DoRecastCover(At(0), *drawn);
+  EXPECT_TRUE(GameCore::DoRecastCover(At(0), *drawn));
   Reread();
   EXPECT_EQ(At(0)->extraBonusList, *drawn);
 }
@@ -446,8 +446,9 @@ TEST_F(EquipmentTest, AChangeTheStoreRefusesLeavesPlayAsItWas) {
       {"recharge", [](const EquipmentPtr& e) { return GameCore::DoRecharge(e); }},
       {"recast", [](const EquipmentPtr& e) { return GameCore::DoRecastEquipment(e).has_value(); }},
       {"retrieve", [](const EquipmentPtr& e) { GameCore::DoRetrieveEquipment(e); return false; }},
-      {"inlay", [](const EquipmentPtr& e) { GameCore::DoInlayGem(e, 1, 2); return false; }},
-      {"take out", [](const EquipmentPtr& e) { GameCore::DoQuChuGem(e, 0); return false; }},
+      {"inlay", [](const EquipmentPtr& e) { return GameCore::DoInlayGem(e, 1, 2); }},
+      {"take out", [](const EquipmentPtr& e) { return GameCore::DoQuChuGem(e, 0); }},
+      {"cover", [](const EquipmentPtr& e) { return GameCore::DoRecastCover(e, {ExtraBonus{3, enExtraBonusType::Attack, 0}}); }},
       {"merge", [](const EquipmentPtr&) { return GameCore::DoHeChengGem(2); }},
       {"merge all", [](const EquipmentPtr&) { return GameCore::DoYiJianHeChengGem(); }},
   };
@@ -474,6 +475,7 @@ TEST_F(EquipmentTest, AChangeTheStoreRefusesLeavesPlayAsItWas) {
     EXPECT_EQ(piece->rechargeLevel(), before.rechargeLevel());
     EXPECT_EQ(piece->recastCount(), before.recastCount());
     EXPECT_EQ(piece->inlayGems, before.inlayGems);
+    EXPECT_EQ(piece->extraBonusList, before.extraBonusList);
   }
 }
 
