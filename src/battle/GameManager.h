@@ -45,6 +45,8 @@ class StartTanBaoPanel;
 class MainPanel;
 class StartLevelPanel;
 class TrialPanel;
+class EquipmentPanel;
+class EquipmentInfoPanel;
 
 // NULL_ is the no-battle status ("NULL" is a macro in C++).
 enum class enGameStatus : unsigned char { NULL_ = 0, Game = 1, SelectSkill = 2 };
@@ -92,6 +94,9 @@ class GameManager : public engine::Component {
   // The pet screen and its hunt start screen.
   PatPanel* patPanel = nullptr;
   StartTanBaoPanel* startTanBaoPanel = nullptr;
+  // The equipment screen and the detail window of one piece.
+  EquipmentPanel* equipmentPanel = nullptr;
+  EquipmentInfoPanel* equipmentInfoPanel = nullptr;
   EasingCurve animationCurve;  // screen pop-ups and number animations
   EasingCurve skillMoveCurve;  // projectile speed over flight time
   static float EvaluateCurve(const EasingCurve& curve, float t) { return curve ? curve(t) : 1.0f; }

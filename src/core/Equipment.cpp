@@ -1,6 +1,7 @@
 #include "core/Equipment.h"
 
 #include <cmath>
+#include <string>
 
 #include "core/GameDatas.h"
 
@@ -12,6 +13,16 @@ Equipment::Equipment(int id) {
     equipmentQuality = it->second.equipmentQuality;
   }
 }
+
+std::string Equipment::LoadBkSprite() const {
+  return "EquipmentBkImages/" + std::to_string(static_cast<int>(equipmentQuality));
+}
+
+std::string Equipment::LoadGridBkSprite() const {
+  return "EquipmentGridBkImages/" + std::to_string(static_cast<int>(equipmentQuality));
+}
+
+std::string Equipment::LoadEquipmentSprite() const { return "EquipmentImages/" + std::to_string(equipmentId); }
 
 double Equipment::GetBaseEquipmentSoul() const {
   return std::pow(static_cast<double>(GameDatas::EquipmentQulitySoulAdd), static_cast<int>(equipmentQuality)) * 10 *

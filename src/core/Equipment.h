@@ -29,6 +29,12 @@ struct Equipment : WebEquipment {
   int GetRechargeSoul() const;
   // "[Level s]\r\n<name>" and "+e" once enhanced. Defined with the rules (it needs the texts).
   std::string GetEquipmentName() const;
+
+  // Resource paths of the card's pictures: the quality's card background, the quality's
+  // picture frame, and the piece's own picture.
+  std::string LoadBkSprite() const;
+  std::string LoadGridBkSprite() const;
+  std::string LoadEquipmentSprite() const;
 };
 
 using EquipmentPtr = std::shared_ptr<Equipment>;

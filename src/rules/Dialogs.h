@@ -19,6 +19,9 @@ class Dialogs {
     std::function<void(int index)> onButton;  // the pressed button's index; may be empty
     bool closeOnBackground = false;           // tapping outside closes it and does nothing else
     bool isShowAdFlg = false;                 // marks the right-hand button as a video offer
+    // The button the keys' focus opens on: the right-hand one unless the box asks before
+    // destroying something, where it opens on the left-hand "Cancel".
+    int focusButton = 1;
   };
   using PromptFn = std::function<void(const Prompt&)>;
   using SelectFn = std::function<void(const Select&)>;

@@ -114,7 +114,10 @@ long GameCoreEquipment::GetPlayerHp() { return GameDatas::InitPlayerHp + GetEqui
 
 // [SECTION] Operations on one piece
 
-void GameCoreEquipment::DoEquipEquipment(const EquipmentPtr& equipment) {
+bool GameCoreEquipment::DoEquipEquipment(const EquipmentPtr& equipment) {
+  if (!equipment) return false;
+  Undo undo;
+  engine::PrefsTransaction t(GameDatas::Store());
   for (const EquipmentPtr& e : GameDatas::playerEquipmentList) {
     if (e && e != equipment && e->isEquip && e->equipmentType == equipment->equipmentType) {
       e->isEquip = false;
@@ -123,11 +126,25 @@ void GameCoreEquipment::DoEquipEquipment(const EquipmentPtr& equipment) {
   }
   equipment->isEquip = true;
   GameDatas::SavePlayerEquipments();
+  return undo.Commit(t, "DoEquipEquipment");
 }
 
-void GameCoreEquipment::DoTakeOffEquipment(const EquipmentPtr& equipment) {
+bool GameCoreEquipment::DoTakeOffEquipment(const EquipmentPtr& equipment) {
+  if (!equipment) return false;
+  Undo undo;
+  engine::PrefsTransaction t(GameDatas::Store());
   equipment->isEquip = false;
   GameDatas::SavePlayerEquipments();
+  return undo.Commit(t, "DoTakeOffEquipment");
+}
+
+bool GameCoreEquipment::DoSetEquipmentLock(const EquipmentPtr& equipment, bool isLock) {
+  if (!equipment) return false;
+  Undo undo;
+  engine::PrefsTransaction t(GameDatas::Store());
+  equipment->isLock = isLock;
+  GameDatas::SavePlayerEquipments();
+  return undo.Commit(t, "DoSetEquipmentLock");
 }
 
 void GameCoreEquipment::DoClearRechargeLevels() {
@@ -249,8 +266,8 @@ namespace {
 // Takes the pieces out of the list and pays for them: souls in one sum, gems back to the
 // stock, all in one store transaction so a crash can neither keep the pieces and pay nor
 // lose both.
-void Retrieve(const std::vector<EquipmentPtr>& pieces) {
-  if (pieces.empty()) return;
+bool Retrieve(const std::vector<EquipmentPtr>& pieces) {
+  if (pieces.empty()) return false;
   Undo undo;
   engine::PrefsTransaction t(GameDatas::Store());
   long long souls = 0;
@@ -268,18 +285,23 @@ void Retrieve(const std::vector<EquipmentPtr>& pieces) {
                             }),
              list.end());
   GameDatas::SavePlayerEquipments();
-  undo.Commit(t, "retrieving equipment");
+  return undo.Commit(t, "retrieving equipment");
 }
 
 }  // namespace
 
-void GameCoreEquipment::DoRetrieveEquipment(const EquipmentPtr& equipment) { Retrieve({equipment}); }
+bool GameCoreEquipment::DoRetrieveEquipment(const EquipmentPtr& equipment) {
+  const auto& list = GameDatas::playerEquipmentList;
+  // Only a piece of the player's list can be dismantled: anything else would pay for nothing.
+  if (!equipment || std::find(list.begin(), list.end(), equipment) == list.end()) return false;
+  return Retrieve({equipment});
+}
 
-void GameCoreEquipment::DoQuikRetrieveButtonClick() {
+bool GameCoreEquipment::DoQuikRetrieveButtonClick() {
   std::vector<EquipmentPtr> pieces;
   for (const EquipmentPtr& e : GameDatas::playerEquipmentList)
     if (e && !e->isEquip && !e->isLock) pieces.push_back(e);
-  Retrieve(pieces);
+  return Retrieve(pieces);
 }
 
 // [SECTION] Gems

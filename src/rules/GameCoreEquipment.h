@@ -36,8 +36,11 @@ class GameCoreEquipment {
   static long GetPlayerHp();
 
   // [SECTION] Operations on one piece
-  static void DoEquipEquipment(const EquipmentPtr& equipment);
-  static void DoTakeOffEquipment(const EquipmentPtr& equipment);
+  // True when the piece is worn (or taken off) and saved; a refused save puts play back.
+  static bool DoEquipEquipment(const EquipmentPtr& equipment);
+  static bool DoTakeOffEquipment(const EquipmentPtr& equipment);
+  // Locks or unlocks the piece; true when saved (a refused save keeps the old state).
+  static bool DoSetEquipmentLock(const EquipmentPtr& equipment, bool isLock);
   static bool DoEnhanceEquipment(const EquipmentPtr& equipment);
   static bool DoRecharge(const EquipmentPtr& equipment);
   // A recharge lasts one battle: the battle start calls this once it has taken its skill
@@ -52,8 +55,10 @@ class GameCoreEquipment {
   // Called after a rewarded free-recast video so the recast screen can refresh its text; the
   // recast screen fills it while it exists, and the scene's Reset clears it.
   static inline std::function<void()> onFreeRecastChanged;
-  static void DoRetrieveEquipment(const EquipmentPtr& equipment);
-  static void DoQuikRetrieveButtonClick();
+  // True when something was retrieved and saved; nothing to retrieve or a refused save: false,
+  // and play is as it was.
+  static bool DoRetrieveEquipment(const EquipmentPtr& equipment);
+  static bool DoQuikRetrieveButtonClick();
 
   // [SECTION] Gems
   // A piece has as many holes as its quality number. True when a gem of `gemLevel` left the

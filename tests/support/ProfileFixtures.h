@@ -12,4 +12,12 @@ namespace testenv {
 // Needs the tables (testenv::LoadShippedTables) and a reset game (testenv::ResetGame).
 void MakeAdvancedProfile();
 
+// The advanced player with equipment, saved to the store: a worn set of four (a legendary
+// weapon enhanced to 6, recharged twice, locked, with three of its four holes filled; an
+// excellent necklace with two gems; a fine armour enhanced to the top; plain good boots), and
+// a bag of twelve pieces of all five qualities and several stages, three of them locked, one
+// enhanced, one with a gem, and two that tie on stage, quality and type. Its pieces carry fixed
+// extra bonuses so pictures of them do not change. Needs what MakeAdvancedProfile needs.
+void MakeEquippedProfile();
+
 }  // namespace testenv

@@ -26,6 +26,8 @@
 #include "screens/lobby/PromptPanel.h"
 #include "screens/lobby/SelectPanel.h"
 #include "screens/lobby/BattleEntry.h"
+#include "screens/lobby/EquipmentInfoPanel.h"
+#include "screens/lobby/EquipmentPanel.h"
 #include "screens/lobby/LobbyNavigation.h"
 #include "screens/lobby/MainPanel.h"
 #include "screens/lobby/StartLevelPanel.h"
@@ -163,6 +165,12 @@ GameScene BuildGameScene(const GameSceneServices& services) {
     gm->startTanBaoPanel->onTanBaoStarted = [gm] {
       if (gm->patPanel->IsShowing()) gm->patPanel->RefreshPanel();
     };
+  // The equipment screen sits under the skill details its power list opens; its detail window
+  // over everything, the game-over screen it also opens from included.
+  gm->equipmentPanel = EquipmentPanel::Create(ui, parent);
+  gm->equipmentInfoPanel = EquipmentInfoPanel::Create(ui, parent);
+  if (gm->equipmentPanel && gm->skillInfoPanel)
+    engine::ui::SetSiblingIndex(gm->equipmentPanel->gameObject(), engine::ui::SiblingIndex(gm->skillInfoPanel->gameObject()));
   const struct {
     const void* screen;
     const char* name;
@@ -179,7 +187,9 @@ GameScene BuildGameScene(const GameSceneServices& services) {
                  {gm->tuJianPanel, "codex (ui/progress/tujian_panel.json)"},
                  {gm->achievPanel, "achievements (ui/progress/achiev_panel.json)"},
                  {gm->patPanel, "pet (ui/pet/pat_panel.json)"},
-                 {gm->startTanBaoPanel, "hunt start (ui/pet/start_tan_bao.json)"}};
+                 {gm->startTanBaoPanel, "hunt start (ui/pet/start_tan_bao.json)"},
+                 {gm->equipmentPanel, "equipment (ui/lobby/equipment_panel.json)"},
+                 {gm->equipmentInfoPanel, "equipment details (ui/lobby/equipment_info_panel.json)"}};
   for (const auto& s : screens)
     if (!s.screen) {
       built.error = std::string("the ") + s.name + " screen could not be built";

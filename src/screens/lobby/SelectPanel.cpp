@@ -79,6 +79,11 @@ void SelectPanel::ShowPanel(const std::string& promptString, const std::string& 
   if (ui_) ui_->SetFocus(buttonTextList[1]->gameObject().parent(), ui_->keysInUse());
 }
 
+void SelectPanel::FocusButton(int index) {
+  if (!ui_ || index < 0 || index >= static_cast<int>(buttonTextList.size())) return;
+  ui_->SetFocus(buttonTextList[index]->gameObject().parent(), ui_->keysInUse());
+}
+
 float SelectPanel::BoxHeight() const { return box->sizeDelta.y; }
 
 void SelectPanel::ChangeBoxHeight() {
@@ -137,10 +142,12 @@ InstalledDialogs InstallDialogs(engine::ui::UISystem& ui, SoundController* sound
 }
 
 void ShowSelectOn(SelectPanel& panel, const Dialogs::Select& select) {
-  if (select.buttons.size() >= 2)
+  if (select.buttons.size() >= 2) {
     panel.ShowPanel(select.text, select.buttons[0], select.buttons[1], select.onButton, select.closeOnBackground,
                     select.isShowAdFlg);
-  else
+    if (select.focusButton == 0) panel.FocusButton(0);
+  } else {
     panel.ShowPanel(select.text, select.buttons.empty() ? std::string() : select.buttons[0], select.onButton,
                     select.closeOnBackground, select.isShowAdFlg);
+  }
 }

@@ -31,6 +31,8 @@ class SelectPanel : public engine::Component {
   void ShowPanel(const std::string& promptString, const std::string& leftButtonString,
                  const std::string& rightButtonString, DelDoClick doClick, bool isClickBkClose,
                  bool isShowAdFlg = false);
+  // Moves the keys' focus to a button of the box (0 left, 1 right).
+  void FocusButton(int index);
   void OnSelectButtonClick(int index);
   void OnBkButtonClick();
   bool IsShowing() const { return gameObject().activeSelf(); }

@@ -1,0 +1,502 @@
+#include "screens/lobby/EquipmentPanel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "battle/GameManager.h"
+#include "battle/SoundController.h"
+#include "core/CommonDefine.h"
+#include "core/GameDatas.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/UISystem.h"
+#include "localization/Localization_Text.h"
+#include "rules/Dialogs.h"
+#include "rules/GameCore.h"
+#include "screens/battle/GamePanel.h"
+#include "screens/lobby/LobbyNavigation.h"
+#include "screens/lobby/MainPanel.h"
+#include "screens/lobby/PreEquipmentItem.h"
+
+namespace {
+
+constexpr const char* kLayout = "ui/lobby/equipment_panel.json";
+constexpr float kFlipDegreesPerSecond = 1000;
+
+void PlaySound(enSoundType type) {
+  if (SoundController* sound = SoundController::Instance()) sound->PlaySound(type, false);
+}
+
+std::string ReplaceStar(std::string text, const std::string& value) {
+  if (const auto at = text.find('*'); at != std::string::npos) text.replace(at, 1, value);
+  return text;
+}
+
+// A card turned about its upright axis, seen from the front: its width shrinks with the cosine.
+void TurnCard(engine::GameObject& card, float degrees) {
+  constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
+  card.SetLocalScale({std::max(0.0f, std::cos(degrees * kRadiansPerDegree)), 1.0f});
+}
+
+}  // namespace
+
+// [SECTION] Gem entries
+
+PreGemItem* PreGemItem::Create(engine::ui::UISystem& ui, engine::Handle parent) {
+  using namespace engine::ui;
+  const auto built = ui.BuildTemplate(kLayout, "PreGemItem", parent);
+  engine::GameObject* root = ui.scene().Get(built.root);
+  if (!built || !root) {
+    std::fprintf(stderr, "PreGemItem: %s\n", built.error.c_str());
+    return nullptr;
+  }
+  auto& item = root->AddComponent<PreGemItem>();
+  item.gemImage = Find<UIImage>(*root, "GemImage");
+  item.levelText = Find<UIText>(*root, "LevelText");
+  if (!item.gemImage || !item.levelText) {
+    std::fprintf(stderr, "PreGemItem: %s lacks an element the entry needs\n", kLayout);
+    ui.scene().Destroy(root->handle());
+    return nullptr;
+  }
+  BindActions(*root, {{"OnGemButtonClick", [p = &item](int) { p->OnGemButtonClick(); }}});
+  return &item;
+}
+
+void PreGemItem::SetGemLevel(int hole, int level, std::function<void(int, int)> callback) {
+  position = hole;
+  gemLevel = level;
+  delDoGemButtonClick = std::move(callback);
+  gemImage->texture = "GemImages/" + std::to_string(level);
+  levelText->text = "Lv" + std::to_string(level);
+}
+
+void PreGemItem::OnGemButtonClick() {
+  if (delDoGemButtonClick) delDoGemButtonClick(position, gemLevel);
+}
+
+// [SECTION] Skill power entries
+
+PreSkillPowerItem* PreSkillPowerItem::Create(engine::ui::UISystem& ui, engine::Handle parent) {
+  using namespace engine::ui;
+  const auto built = ui.BuildTemplate(kLayout, "PreSkillPowerItem", parent);
+  engine::GameObject* root = ui.scene().Get(built.root);
+  if (!built || !root) {
+    std::fprintf(stderr, "PreSkillPowerItem: %s\n", built.error.c_str());
+    return nullptr;
+  }
+  auto& item = root->AddComponent<PreSkillPowerItem>();
+  item.skillImage = Find<UIImage>(*root, "SkillImage");
+  item.skillNameText = Find<UIText>(*root, "SkillNameText");
+  item.skillDescText = Find<UIText>(*root, "SkillDescText");
+  item.powerText = Find<UIText>(*root, "PowerText");
+  if (!item.skillImage || !item.skillNameText || !item.skillDescText || !item.powerText) {
+    std::fprintf(stderr, "PreSkillPowerItem: %s lacks an element the entry needs\n", kLayout);
+    ui.scene().Destroy(root->handle());
+    return nullptr;
+  }
+  BindActions(*root, {{"OnSkillButtonClick", [p = &item](int) { p->OnSkillButtonClick(); }}});
+  return &item;
+}
+
+void PreSkillPowerItem::SetData(int id, double skillPower) {
+  skillId = id;
+  skillImage->texture = "SkillImages/" + std::to_string(id);
+  const auto skill = GameDatas::gameSkillDatas.find(id);
+  skillNameText->text = skill == GameDatas::gameSkillDatas.end() ? std::to_string(id) : skill->second.skillName;
+  skillDescText->text = skill == GameDatas::gameSkillDatas.end() ? std::string() : skill->second.skillString;
+  powerText->text = Localization_Text::SkillBonusButtonText2() + ": <color=#FFEA5E>" +
+                    CommonDefine::NumberToString(skillPower) + "</color>";
+}
+
+void PreSkillPowerItem::OnSkillButtonClick() {
+  PlaySound(enSoundType::ButtonSound);
+  GameManager* gm = GameManager::gameManagerInsta;
+  if (gm && gm->skillInfoPanel) gm->skillInfoPanel->ShowPanel(skillId, nullptr);
+}
+
+// [SECTION] The screen
+
+EquipmentPanel* EquipmentPanel::Create(engine::ui::UISystem& ui, engine::Handle canvasParent) {
+  using namespace engine::ui;
+  const auto built = ui.LoadLayout(kLayout, canvasParent);
+  engine::GameObject* root = ui.scene().Get(built.root);
+  if (!built || !root) {
+    std::fprintf(stderr, "EquipmentPanel: %s\n", built.error.c_str());
+    return nullptr;
+  }
+  auto& p = root->AddComponent<EquipmentPanel>();
+  p.ui_ = &ui;
+  p.equipmentListButton1Go = Find(*root, "Tabs/EquipmentListButton/Selected");
+  p.equipmentListButton2Go = Find(*root, "Tabs/EquipmentListButton/Normal");
+  p.gensButton1Go = Find(*root, "Tabs/GensButton/Selected");
+  p.gensButton2Go = Find(*root, "Tabs/GensButton/Normal");
+  p.skillBonusButton1Go = Find(*root, "Tabs/SkillBonusButton/Selected");
+  p.skillBonusButton2Go = Find(*root, "Tabs/SkillBonusButton/Normal");
+  bool complete = p.equipmentListButton1Go && p.equipmentListButton2Go && p.gensButton1Go && p.gensButton2Go &&
+                  p.skillBonusButton1Go && p.skillBonusButton2Go;
+  for (int i = 0; i < kSlotCount; ++i) {
+    p.equipmentPositionList[i] = Find(*root, "Worn/Slot" + std::to_string(i));
+    p.equipmentPositionTextGoList[i] = Find(*root, "Worn/Slot" + std::to_string(i) + "/EmptyText");
+    complete = complete && p.equipmentPositionList[i] && p.equipmentPositionTextGoList[i];
+  }
+  p.equipmentListBoxGo = Find(*root, "Boxes/EquipmentListBox");
+  p.equipmentListBoxGrid = Find<UIGridLayout>(*root, "Boxes/EquipmentListBox/Viewport/Content");
+  p.gensBoxGo = Find(*root, "Boxes/GensBox");
+  p.gemBoxGrid = Find<UIGridLayout>(*root, "Boxes/GensBox/Viewport/Content");
+  p.skillPowerBoxGo = Find(*root, "Boxes/SkillPowerBox");
+  p.skillPowerGrid = Find<UIGridLayout>(*root, "Boxes/SkillPowerBox/Viewport/Content");
+  p.equipmentSoulText = Find<UIText>(*root, "Top/SoulBox/EquipmentSoulText");
+  complete = complete && p.equipmentListBoxGo && p.equipmentListBoxGrid && p.gensBoxGo && p.gemBoxGrid &&
+             p.skillPowerBoxGo && p.skillPowerGrid && p.equipmentSoulText;
+  BindActions(*root, {{"OnYeQianButtonClick", [q = &p](int index) {
+                         PlaySound(enSoundType::ButtonSound);
+                         q->OnYeQianButtonClick(index);
+                       }},
+                      {"OnBackButtonClick", [q = &p](int) { q->OnBackButtonClick(); }},
+                      {"OnQuikRetrieveButtonClick", [q = &p](int) { q->OnQuikRetrieveButtonClick(); }},
+                      {"OnQuikUpgradeButtonClick", [q = &p](int) { q->OnQuikUpgradeButtonClick(); }}});
+  if (auto* panel = root->GetComponent<UIPanel>()) panel->onBack = [q = &p] { q->OnBackButtonClick(); };
+  root->SetActive(false);
+  if (!complete) {
+    std::fprintf(stderr, "EquipmentPanel: %s lacks an element the screen needs\n", kLayout);
+    ui.scene().Destroy(root->handle());
+    return nullptr;
+  }
+  engine::Scene* scene = &ui.scene();
+  const engine::Handle handle = root->handle();
+  LobbyNavigation::openEquipment = [scene, handle] {
+    engine::GameObject* o = scene->Get(handle);
+    if (auto* panel = o ? o->GetComponent<EquipmentPanel>() : nullptr) panel->ShowPanel();
+  };
+  return &p;
+}
+
+void EquipmentPanel::OnDestroy() { LobbyNavigation::openEquipment = nullptr; }
+
+void EquipmentPanel::ShowPanel() {
+  using engine::ui::Find;
+  using engine::ui::UIText;
+  gameObject().SetActive(true);
+  RefreshEquipmentSoul();
+  auto caption = [this](const std::string& path, const std::string& text) {
+    if (auto* t = Find<UIText>(gameObject(), path)) t->text = text;
+  };
+  caption("Top/Title/TitleText", Localization_Text::EquipTitleText());
+  caption("Tabs/EquipmentListButton/Selected/Text", Localization_Text::EquipmentButtonListText());
+  caption("Tabs/EquipmentListButton/Normal/Text", Localization_Text::EquipmentButtonListText());
+  caption("Tabs/GensButton/Selected/Text", Localization_Text::GemButtonText());
+  caption("Tabs/GensButton/Normal/Text", Localization_Text::GemButtonText());
+  caption("Tabs/SkillBonusButton/Selected/Text", Localization_Text::SkillBonusButtonText());
+  caption("Tabs/SkillBonusButton/Normal/Text", Localization_Text::SkillBonusButtonText());
+  caption("Boxes/EquipmentListBox/QuikRetrieveButton/Text", Localization_Text::QuikRetrieveButtonText());
+  caption("Boxes/GensBox/QuikUpgradeButton/Text", Localization_Text::QuikUpgradeButtonText());
+  caption("Boxes/SkillPowerBox/ShuoMingText", Localization_Text::SkillPowerShuoMintText());
+  for (int i = 0; i < kSlotCount; ++i)
+    if (auto* t = equipmentPositionTextGoList[i]->GetComponent<UIText>())
+      t->text = Localization_Text::GetEquipmentTypeString(static_cast<enEquipmentType>(i));
+
+  OnYeQianButtonClick(0);
+
+  // The worn cards turn in one after another; a second showing starts the turn again.
+  if (flipTask_) engine().StopTask(flipTask_);
+  flipTask_ = engine().StartTask(owner(), FlipInIe());
+  if (ui_)
+    if (engine::GameObject* tab = Find(gameObject(), "Tabs/EquipmentListButton")) ui_->SetFocus(tab->handle(), ui_->keysInUse());
+  GameManager::SendScreenAnalytics(GameManager::AnalyticsType::OpenEquipmentPanel);
+}
+
+engine::Task EquipmentPanel::FlipInIe() {
+  // Held by handle: a lock tap rebuilds the cards, and the turn must not reach one that is gone.
+  std::vector<std::pair<int, engine::Handle>> cards;
+  for (PreEquipmentItem* card : equipEquipmentItemList) {
+    TurnCard(card->gameObject(), 90);
+    cards.emplace_back(static_cast<int>(card->equipment->GetEquipmentType()), card->owner());
+  }
+  std::stable_sort(cards.begin(), cards.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const engine::Time& time = engine().time();
+  for (const auto& [type, handle] : cards) {
+    float angle = 90;
+    while (angle > 0) {
+      co_await engine::NextFrame();
+      engine::GameObject* card = scene().Get(handle);
+      if (!card) break;
+      angle = std::max(0.0f, angle - kFlipDegreesPerSecond * time.unscaledDeltaTime);
+      TurnCard(*card, angle);
+    }
+  }
+  flipTask_ = {};
+}
+
+void EquipmentPanel::HidePanel() { gameObject().SetActive(false); }
+
+void EquipmentPanel::OnDisable() {
+  ClearCards(equipEquipmentItemList);
+  ClearCards(equipmentItemList);
+  ClearGems();
+  ClearSkillPower();
+  flipTask_ = {};
+}
+
+void EquipmentPanel::ClearCards(std::vector<PreEquipmentItem*>& cards) {
+  for (PreEquipmentItem* card : cards) scene().Destroy(card->owner());
+  cards.clear();
+}
+
+void EquipmentPanel::ClearGems() {
+  for (PreGemItem* gem : gemItemList) scene().Destroy(gem->owner());
+  gemItemList.clear();
+}
+
+void EquipmentPanel::ClearSkillPower() {
+  for (PreSkillPowerItem* item : skillPowerItemGoList) scene().Destroy(item->owner());
+  skillPowerItemGoList.clear();
+}
+
+void EquipmentPanel::ShowTabLooks() {
+  equipmentListButton1Go->SetActive(currentYeQianIndex == 0);
+  equipmentListButton2Go->SetActive(currentYeQianIndex != 0);
+  gensButton1Go->SetActive(currentYeQianIndex == 1);
+  gensButton2Go->SetActive(currentYeQianIndex != 1);
+  skillBonusButton1Go->SetActive(currentYeQianIndex == 2);
+  skillBonusButton2Go->SetActive(currentYeQianIndex != 2);
+}
+
+void EquipmentPanel::OnYeQianButtonClick(int index) {
+  if (index < 0 || index >= kTabCount) return;
+  currentYeQianIndex = index;
+  equipmentListBoxGo->SetActive(false);
+  gensBoxGo->SetActive(false);
+  skillPowerBoxGo->SetActive(false);
+  ShowTabLooks();
+  switch (index) {
+    case 0:
+      equipmentListBoxGo->SetActive(true);
+      RefreshEquipments();
+      break;
+    case 1:
+      gensBoxGo->SetActive(true);
+      RefreshGems();
+      break;
+    default:
+      skillPowerBoxGo->SetActive(true);
+      RefreshSkillBonus();
+      break;
+  }
+}
+
+void EquipmentPanel::Update() {
+  // The pad's shoulder buttons switch tabs while nothing is open over the screen.
+  if (!ui_ || !ui_->input() || ui_->TopmostModalPanel() != gameObject().GetComponent<engine::ui::UIPanel>()) return;
+  const engine::Input& in = *ui_->input();
+  int step = 0;
+  if (in.PadPressed(engine::PadButton::LeftShoulder)) step = -1;
+  if (in.PadPressed(engine::PadButton::RightShoulder)) step = 1;
+  const int next = currentYeQianIndex + step;
+  if (step == 0 || next < 0 || next >= kTabCount) return;
+  PlaySound(enSoundType::ButtonSound);
+  OnYeQianButtonClick(next);
+  static constexpr const char* kTabs[] = {"Tabs/EquipmentListButton", "Tabs/GensButton", "Tabs/SkillBonusButton"};
+  if (engine::GameObject* tab = engine::ui::Find(gameObject(), kTabs[next])) ui_->SetFocus(tab->handle(), ui_->keysInUse());
+}
+
+std::vector<EquipmentPtr> EquipmentPanel::SortedBag() {
+  std::vector<EquipmentPtr> bag;
+  for (const EquipmentPtr& e : GameDatas::playerEquipmentList)
+    if (e && !e->isEquip) bag.push_back(e);
+  std::stable_sort(bag.begin(), bag.end(), [](const EquipmentPtr& a, const EquipmentPtr& b) {
+    if (a->equipmentStage != b->equipmentStage) return a->equipmentStage > b->equipmentStage;
+    if (a->equipmentQuality != b->equipmentQuality) return a->equipmentQuality > b->equipmentQuality;
+    return a->equipmentType < b->equipmentType;
+  });
+  return bag;
+}
+
+void EquipmentPanel::RefreshEquipments() {
+  if (!ui_) return;
+  // A rebuild during the turn-in shows the new cards flat: the turn would reach cards that are gone.
+  if (flipTask_) {
+    engine().StopTask(flipTask_);
+    flipTask_ = {};
+  }
+  const bool hadFocusInBag = [&] {
+    engine::GameObject* f = scene().Get(ui_->focused());
+    for (PreEquipmentItem* card : equipmentItemList)
+      if (f && (f == &card->gameObject())) return true;
+    return false;
+  }();
+
+  ClearCards(equipEquipmentItemList);
+  for (engine::GameObject* caption : equipmentPositionTextGoList) caption->SetActive(true);
+  for (const EquipmentPtr& e : GameDatas::playerEquipmentList) {
+    if (!e || !e->isEquip) continue;
+    const int slot = static_cast<int>(e->GetEquipmentType());
+    if (slot < 0 || slot >= kSlotCount) continue;
+    // A damaged save may wear two of a type; the slot shows the first.
+    bool taken = false;
+    for (PreEquipmentItem* card : equipEquipmentItemList)
+      taken = taken || static_cast<int>(card->equipment->GetEquipmentType()) == slot;
+    if (taken) continue;
+    PreEquipmentItem* card = PreEquipmentItem::Create(*ui_, equipmentPositionList[slot]->handle());
+    if (!card) break;
+    card->SetData(e);
+    equipEquipmentItemList.push_back(card);
+    equipmentPositionTextGoList[slot]->SetActive(false);
+  }
+  if (currentYeQianIndex != 0) return;
+
+  ClearCards(equipmentItemList);
+  for (const EquipmentPtr& e : SortedBag()) {
+    PreEquipmentItem* card = PreEquipmentItem::Create(*ui_, equipmentListBoxGrid->owner());
+    if (!card) break;
+    card->SetData(e);
+    equipmentItemList.push_back(card);
+  }
+  CommonDefine::SetGridHeight(*equipmentListBoxGrid, static_cast<int>(equipmentItemList.size()));
+  if (hadFocusInBag) FocusFirstEntry();
+}
+
+void EquipmentPanel::FocusFirstEntry() {
+  if (!ui_) return;
+  if (!equipmentItemList.empty()) {
+    ui_->SetFocus(equipmentItemList.front()->owner(), ui_->keysInUse());
+  } else if (engine::GameObject* tab = engine::ui::Find(gameObject(), "Tabs/EquipmentListButton")) {
+    ui_->SetFocus(tab->handle(), ui_->keysInUse());
+  }
+}
+
+void EquipmentPanel::RefreshEquipmentSoul() {
+  equipmentSoulText->text = CommonDefine::NumberToString(static_cast<long long>(GameDatas::roleEnCryptData.equipmentSoul()));
+}
+
+void EquipmentPanel::OnQuikRetrieveButtonClick() {
+  PlaySound(enSoundType::ButtonSound);
+  long long total = 0;
+  for (const EquipmentPtr& e : GameDatas::playerEquipmentList)
+    if (e && !e->isEquip && !e->isLock) total += e->GetRetrieveEquipmentSoul();
+  if (total == 0) {
+    Dialogs::ShowPrompt(Localization_Text::WuKeFenJieZhuangBeiTiShiText(), true);
+    return;
+  }
+  engine::Scene* s = &scene();
+  const engine::Handle handle = owner();
+  Dialogs::Select box{ReplaceStar(Localization_Text::FenJieZhuangBeiQueRenText(), CommonDefine::NumberToString(total)),
+                      {Localization_Text::QuXiaoButtonText(), Localization_Text::QueDingButtonText()},
+                      [s, handle](int index) {
+                        if (index != 1) return;
+                        if (!GameCore::DoQuikRetrieveButtonClick()) return;
+                        engine::GameObject* o = s->Get(handle);
+                        if (auto* p = o ? o->GetComponent<EquipmentPanel>() : nullptr) {
+                          p->RefreshEquipments();
+                          p->RefreshEquipmentSoul();
+                          p->RefreshGems();
+                        }
+                        Dialogs::ShowPrompt(Localization_Text::YiJianFenJieChengGongText(), false);
+                      },
+                      true};
+  // Dismantling cannot be undone: the keys start on Cancel.
+  box.focusButton = 0;
+  Dialogs::ShowSelect(std::move(box));
+}
+
+void EquipmentPanel::RefreshGems() {
+  if (currentYeQianIndex != 1 || !ui_) return;
+  ClearGems();
+  engine::Scene* s = &scene();
+  const engine::Handle handle = owner();
+  auto onTap = [s, handle](int position, int level) {
+    engine::GameObject* o = s->Get(handle);
+    if (auto* p = o ? o->GetComponent<EquipmentPanel>() : nullptr) p->DoGemItemButtonClick(position, level);
+  };
+  for (int level = GameDatas::MaxGenLevel; level >= 1; --level) {
+    const auto stock = GameDatas::playerGems.find(level);
+    const int count = stock == GameDatas::playerGems.end() ? 0 : stock->second;
+    for (int i = 0; i < count; ++i) {
+      PreGemItem* item = PreGemItem::Create(*ui_, gemBoxGrid->owner());
+      if (!item) break;
+      item->SetGemLevel(0, level, onTap);
+      gemItemList.push_back(item);
+    }
+  }
+  CommonDefine::SetGridHeight(*gemBoxGrid, static_cast<int>(gemItemList.size()));
+}
+
+void EquipmentPanel::DoGemItemButtonClick(int /*position*/, int gemLevel) {
+  PlaySound(enSoundType::ButtonSound);
+  const std::string description = GameCore::GetGemString(gemLevel);
+  if (gemLevel >= GameDatas::MaxGenLevel) {
+    Dialogs::ShowSelect({description, {Localization_Text::QueDingButtonText()}, nullptr, true});
+    return;
+  }
+  engine::Scene* s = &scene();
+  const engine::Handle handle = owner();
+  Dialogs::ShowSelect({description + std::string(CommonDefine::LineString) + std::string(CommonDefine::LineString) +
+                           Localization_Text::GemUpgradeText(),
+                       {Localization_Text::QuXiaoButtonText(), Localization_Text::HeChengText()},
+                       [s, handle, gemLevel](int index) {
+                         if (index != 1 || !GameCore::DoHeChengGem(gemLevel)) return;
+                         engine::GameObject* o = s->Get(handle);
+                         if (auto* p = o ? o->GetComponent<EquipmentPanel>() : nullptr) p->RefreshGems();
+                         Dialogs::ShowPrompt(Localization_Text::GemUpgradeSuccessText(), false);
+                       },
+                       true});
+}
+
+void EquipmentPanel::OnQuikUpgradeButtonClick() {
+  PlaySound(enSoundType::ButtonSound);
+  engine::Scene* s = &scene();
+  const engine::Handle handle = owner();
+  Dialogs::ShowSelect({Localization_Text::QuikUpgradeQueRenText(),
+                       {Localization_Text::QuXiaoButtonText(), Localization_Text::QueDingButtonText()},
+                       [s, handle](int index) {
+                         if (index != 1) return;
+                         if (!GameCore::DoYiJianHeChengGem()) {
+                           Dialogs::ShowPrompt(Localization_Text::QuikUpgradeFailText(), true);
+                           return;
+                         }
+                         engine::GameObject* o = s->Get(handle);
+                         if (auto* p = o ? o->GetComponent<EquipmentPanel>() : nullptr) p->RefreshGems();
+                         Dialogs::ShowPrompt(Localization_Text::GemUpgradeSuccessText(), false);
+                       },
+                       true});
+}
+
+std::vector<int> EquipmentPanel::SortedSkillPower(const std::map<int, double>& powers) {
+  // Hundredths as whole numbers: a real ordering, where comparing by a rounded difference is
+  // not (1.000, 1.006 and 1.012 would each equal the next but not each other).
+  std::vector<std::pair<long long, int>> keyed;
+  keyed.reserve(powers.size());
+  for (const auto& [id, power] : powers)
+    keyed.emplace_back(static_cast<long long>(CommonDefine::RoundHalfEven(power * 100)), id);
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first > b.first;
+    return a.second < b.second;
+  });
+  std::vector<int> ids;
+  ids.reserve(keyed.size());
+  for (const auto& [key, id] : keyed) ids.push_back(id);
+  return ids;
+}
+
+void EquipmentPanel::RefreshSkillBonus() {
+  if (currentYeQianIndex != 2 || !ui_) return;
+  const std::map<int, double> powers = GameCore::GetSkillBonus();
+  ClearSkillPower();
+  for (int id : SortedSkillPower(powers)) {
+    PreSkillPowerItem* item = PreSkillPowerItem::Create(*ui_, skillPowerGrid->owner());
+    if (!item) break;
+    item->SetData(id, CommonDefine::RoundHalfEven(powers.at(id), 2));
+    skillPowerItemGoList.push_back(item);
+  }
+  CommonDefine::SetGridHeight(*skillPowerGrid, static_cast<int>(skillPowerItemGoList.size()));
+}
+
+void EquipmentPanel::OnBackButtonClick() {
+  PlaySound(enSoundType::ButtonSound);
+  HidePanel();
+  GameManager* gm = GameManager::gameManagerInsta;
+  if (gm && gm->mainPanel) gm->mainPanel->ShowPanel();
+}
