@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "battle/GameManager.h"
 #include "battle/ZhanDouDatas.h"
@@ -13,6 +14,9 @@
 #include "screens/battle/GameOverPanel.h"
 #include "screens/battle/GamePanel.h"
 #include "screens/battle/SelectSkillPanel.h"
+#include "screens/lobby/EquipmentInfoPanel.h"
+#include "screens/lobby/EquipmentNavigation.h"
+#include "screens/lobby/EquipmentPanel.h"
 #include "screens/lobby/LobbyNavigation.h"
 #include "screens/lobby/SelectPanel.h"
 #include "screens/lobby/MainPanel.h"
@@ -147,6 +151,45 @@ bool OpenPetHunt(ScreenOpening& o) {
   return true;
 }
 
+// The Nth piece of the profile's equipment list (from 1), or null with the reason given.
+EquipmentPtr PieceArgument(ScreenOpening& o, const char* screen) {
+  const std::string& a = o.argument;
+  const std::size_t count = GameDatas::playerEquipmentList.size();
+  const bool number = !a.empty() && a.size() <= 4 && a.find_first_not_of("0123456789") == std::string::npos;
+  const std::size_t n = number ? static_cast<std::size_t>(std::stoi(a)) : 0;
+  if (n < 1 || n > count) {
+    Fail(o, std::string(screen) + " takes a piece of the equipment list, 1 to " + std::to_string(count));
+    return nullptr;
+  }
+  return GameDatas::playerEquipmentList[n - 1];
+}
+
+// A forge screen as the detail window's button opens it, over the equipment screen.
+bool OpenForge(ScreenOpening& o, const char* screen, const std::function<void(const EquipmentPtr&)>& opener) {
+  const EquipmentPtr piece = PieceArgument(o, screen);
+  if (!piece) return false;
+  if (!opener || !o.gm.equipmentPanel) return Fail(o, std::string("the game has no ") + screen + " screen");
+  if (o.gm.mainPanel) o.gm.mainPanel->HidePanel();
+  o.gm.equipmentPanel->ShowPanel();
+  opener(piece);
+  return true;
+}
+
+bool OpenEnhance(ScreenOpening& o) { return OpenForge(o, "enhance", EquipmentNavigation::openEnhance); }
+bool OpenRecast(ScreenOpening& o) { return OpenForge(o, "recast", EquipmentNavigation::openRecast); }
+// The inlay screen takes the detail window's own card, so it opens through that window.
+bool OpenInlay(ScreenOpening& o) {
+  const EquipmentPtr piece = PieceArgument(o, "inlay");
+  if (!piece) return false;
+  if (!EquipmentNavigation::openInlay || !o.gm.equipmentPanel || !o.gm.equipmentInfoPanel)
+    return Fail(o, "the game has no inlay screen");
+  if (o.gm.mainPanel) o.gm.mainPanel->HidePanel();
+  o.gm.equipmentPanel->ShowPanel();
+  o.gm.equipmentInfoPanel->ShowPanel(piece, {}, false);
+  o.gm.equipmentInfoPanel->OnInlayButtonClick();
+  return true;
+}
+
 constexpr ScreenEntry kScreens[] = {
     {"main", "", "the main screen the game opens on", OpenMain},
     {"settings", "", "the settings screen over the main screen", OpenSettings},
@@ -164,6 +207,9 @@ constexpr ScreenEntry kScreens[] = {
     {"talent", "", "the talent screen", OpenTalent},
     {"codex", "", "the codex of skill entries", OpenCodex},
     {"achievements", "", "the achievement list", OpenAchievements},
+    {"enhance", "N", "the enhance screen of the Nth piece of the equipment list", OpenEnhance},
+    {"recast", "N", "the recast screen of the Nth piece of the equipment list", OpenRecast},
+    {"inlay", "N", "the inlay screen of the Nth piece of the equipment list", OpenInlay},
 };
 
 }  // namespace
