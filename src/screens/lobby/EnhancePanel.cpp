@@ -66,6 +66,7 @@ void EnhancePanel::ShowPanel(const EquipmentPtr& piece) {
   if (!piece) return;
   equipment = piece;
   gameObject().SetActive(true);
+  engine::ui::SetAsLastSibling(gameObject());
   Find<UIText>(gameObject(), "Window/EnhanceButton/Text")->text = Localization_Text::EnhanceButtonText();
   Find<UIText>(gameObject(), "Window/Cost/CostText")->text = Localization_Text::CostText();
   StartCardTask();

@@ -124,6 +124,7 @@ EquipmentPtr InlayPanel::Piece() const { return equipmentItem ? equipmentItem->e
 void InlayPanel::ShowPanel(PreEquipmentItem* card) {
   if (!card || !card->equipment) return;
   gameObject().SetActive(true);
+  engine::ui::SetAsLastSibling(gameObject());
   // The card is the screen's now: it goes with the screen when the screen hides.
   if (equipmentItem && equipmentItem != card) scene().Destroy(equipmentItem->owner());
   equipmentItem = card;

@@ -95,6 +95,7 @@ void RecastPanel::ShowPanel(const EquipmentPtr& piece) {
   if (!piece) return;
   equipment = piece;
   gameObject().SetActive(true);
+  engine::ui::SetAsLastSibling(gameObject());
   Find<UIText>(gameObject(), "Window/RecastButton/Text")->text = Localization_Text::RecastButtonText();
   Find<UIText>(gameObject(), "Window/CoverButton/Text")->text = Localization_Text::FuGaiButtonText();
   freeRecastTitleText->text = Localization_Text::FreeRecastText();
