@@ -16,11 +16,11 @@
 #include "platform/SetPanel.h"
 #include "rules/Dialogs.h"
 #include "rules/GameCore.h"
+#include "screens/lobby/PreEquipmentItem.h"
 
 namespace {
 
 constexpr const char* kLayout = "ui/settings/old_player.json";
-constexpr const char* kTileTemplate = "EquipmentTile";
 // The gift is a new piece, as a won battle would give it: enhanced nowhere, at the first stage.
 constexpr int kGiftStage = 1;
 
@@ -111,19 +111,13 @@ void OldPlayerPanel::ShowPanel() {
 void OldPlayerPanel::BuildTile() {
   DestroyTile();
   if (!equipment || !ui_) return;
-  const auto built = ui_->BuildTemplate(kLayout, kTileTemplate, tileRoot->handle());
-  engine::GameObject* tile = scene().Get(built.root);
-  if (!built || !tile) {
-    std::fprintf(stderr, "OldPlayerPanel: %s\n", built.error.c_str());
-    return;
-  }
-  auto* background = tile->GetComponent<engine::ui::UIImage>();
-  auto* picture = engine::ui::Find<engine::ui::UIImage>(*tile, "EquipmentImage");
-  if (background)
-    background->texture = "EquipmentGridBkImages/" + std::to_string(static_cast<int>(equipment->equipmentQuality));
-  if (picture) picture->texture = "EquipmentImages/" + std::to_string(equipment->equipmentId);
-  equipmentTile = tile->handle();
-  SetTurn(*tile, kTileStartAngle);
+  // The gift shows as every piece does, as its card: a picture of the piece, nothing to press.
+  PreEquipmentItem* card = PreEquipmentItem::Create(*ui_, tileRoot->handle());
+  if (!card) return;
+  card->SetData(equipment);
+  card->SetPreview(true);
+  equipmentTile = card->owner();
+  SetTurn(card->gameObject(), kTileStartAngle);
   engine().StartTask(equipmentTile, TurnTileIe(equipmentTile));
 }
 
@@ -153,9 +147,10 @@ engine::Task OldPlayerPanel::TurnGlowIe() {
 void OldPlayerPanel::OnEquipButtonClick() {
   // Worn at once, and said so over whatever screen is left.
   if (SoundController* sound = SoundController::Instance()) sound->PlaySound(enSoundType::ButtonSound);
-  if (equipment) GameCore::DoEquipEquipment(equipment);
+  const bool worn = equipment && GameCore::DoEquipEquipment(equipment);
   Close();
-  Dialogs::ShowPrompt(Localization_Text::PeiDaiChengGongTiShiText(), false);
+  // A wearing the store refused is not reported: the piece stays the player's, unworn.
+  if (worn) Dialogs::ShowPrompt(Localization_Text::PeiDaiChengGongTiShiText(), false);
   RefreshEquipmentXiaoHongDian();
 }
 

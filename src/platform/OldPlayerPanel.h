@@ -1,6 +1,6 @@
 // The old player's gift: a legendary weapon, paid by the settings screen's hidden toggle
 // pattern and presented here. Showing the screen adds the weapon to the player's equipment at
-// once, so closing it keeps the piece; Equip also wears it. The tile turns in edge-on while a
+// once, so closing it keeps the piece; Equip also wears it. Its card turns in edge-on while a
 // glow turns slowly behind it. Built from assets/ui/settings/old_player.json.
 //
 // The settings screen may be the pause screen, with the battle's clock stopped (time scale 0),
@@ -49,7 +49,7 @@ class OldPlayerPanel : public engine::Component {
 
   // [SECTION] State
   EquipmentPtr equipment;          // the piece given by the last showing
-  engine::Handle equipmentTile;    // its tile while the screen shows
+  engine::Handle equipmentTile;    // its card (a PreEquipmentItem) while the screen shows
   engine::GameObject* glowGo = nullptr;
 
   // [SECTION] Widgets (found in the layout)

@@ -220,12 +220,12 @@ TEST_F(EquipmentTest, EquipTakesOffThePieceOfTheSameTypeOnly) {
   auto oldWeapon = Own(enEquipmentQuality::PuTong, enEquipmentType::Weapon, 1, 0, true);
   auto armor = Own(enEquipmentQuality::PuTong, enEquipmentType::Armor, 1, 0, true);
   auto newWeapon = Own(enEquipmentQuality::YouXiu, enEquipmentType::Weapon);
-  GameCore::DoEquipEquipment(newWeapon);
+  EXPECT_TRUE(GameCore::DoEquipEquipment(newWeapon));
   Reread();
   EXPECT_FALSE(At(0)->isEquip);
   EXPECT_TRUE(At(1)->isEquip);
   EXPECT_TRUE(At(2)->isEquip);
-  GameCore::DoTakeOffEquipment(At(2));
+  EXPECT_TRUE(GameCore::DoTakeOffEquipment(At(2)));
   Reread();
   EXPECT_FALSE(At(2)->isEquip);
 }
@@ -445,7 +445,10 @@ TEST_F(EquipmentTest, AChangeTheStoreRefusesLeavesPlayAsItWas) {
       {"enhance", [](const EquipmentPtr& e) { return GameCore::DoEnhanceEquipment(e); }},
       {"recharge", [](const EquipmentPtr& e) { return GameCore::DoRecharge(e); }},
       {"recast", [](const EquipmentPtr& e) { return GameCore::DoRecastEquipment(e).has_value(); }},
-      {"retrieve", [](const EquipmentPtr& e) { GameCore::DoRetrieveEquipment(e); return false; }},
+      {"retrieve", [](const EquipmentPtr& e) { return GameCore::DoRetrieveEquipment(e); }},
+      {"quick retrieve", [](const EquipmentPtr&) { return GameCore::DoQuikRetrieveButtonClick(); }},
+      {"equip", [](const EquipmentPtr& e) { return GameCore::DoEquipEquipment(e); }},
+      {"lock", [](const EquipmentPtr& e) { return GameCore::DoSetEquipmentLock(e, true); }},
       {"inlay", [](const EquipmentPtr& e) { return GameCore::DoInlayGem(e, 1, 2); }},
       {"take out", [](const EquipmentPtr& e) { return GameCore::DoQuChuGem(e, 0); }},
       {"cover", [](const EquipmentPtr& e) { return GameCore::DoRecastCover(e, {ExtraBonus{3, enExtraBonusType::Attack, 0}}); }},
@@ -476,7 +479,29 @@ TEST_F(EquipmentTest, AChangeTheStoreRefusesLeavesPlayAsItWas) {
     EXPECT_EQ(piece->recastCount(), before.recastCount());
     EXPECT_EQ(piece->inlayGems, before.inlayGems);
     EXPECT_EQ(piece->extraBonusList, before.extraBonusList);
+    EXPECT_EQ(piece->isEquip, before.isEquip);
+    EXPECT_EQ(piece->isLock, before.isLock);
   }
+}
+
+TEST_F(EquipmentTest, TakeOffRefusedByTheStoreKeepsThePieceWorn) {
+  auto worn = Own(enEquipmentQuality::PuTong, enEquipmentType::Armor, 1, 0, true);
+  GameDatas::AttachStore(engine::MakeMemoryPrefsStore([](std::string_view) { return true; }));
+  EXPECT_FALSE(GameCore::DoTakeOffEquipment(worn));
+  EXPECT_TRUE(worn->isEquip);
+}
+
+TEST_F(EquipmentTest, RetrieveReportsWhetherItActed) {
+  auto worn = Own(enEquipmentQuality::PuTong, enEquipmentType::Armor, 1, 0, true);
+  auto locked = Own(enEquipmentQuality::YouXiu, enEquipmentType::Shoes);
+  locked->isLock = true;
+  GameDatas::SavePlayerEquipments();
+  EXPECT_FALSE(GameCore::DoQuikRetrieveButtonClick()) << "only worn and locked pieces: nothing to retrieve";
+  EXPECT_EQ(Souls(), 0);
+  auto stranger = std::make_shared<Equipment>(*locked);  // a copy that is not in the list
+  EXPECT_FALSE(GameCore::DoRetrieveEquipment(stranger));
+  EXPECT_EQ(Souls(), 0);
+  EXPECT_EQ(GameDatas::playerEquipmentList.size(), 2u);
 }
 
 TEST_F(EquipmentTest, QuickRetrieveKeepsWornAndLockedPieces) {
@@ -487,7 +512,7 @@ TEST_F(EquipmentTest, QuickRetrieveKeepsWornAndLockedPieces) {
   auto b = Own(enEquipmentQuality::JingLiang, enEquipmentType::Weapon, 3, 4);     // 242
   b->inlayGems = {{1, 2}};
   GameDatas::SavePlayerEquipments();
-  GameCore::DoQuikRetrieveButtonClick();
+  EXPECT_TRUE(GameCore::DoQuikRetrieveButtonClick());
   Reread();
   EXPECT_EQ(Souls(), 5 + 242);
   EXPECT_EQ(GameDatas::playerGems, (std::map<int, int>{{2, 1}}));

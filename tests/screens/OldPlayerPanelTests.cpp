@@ -13,12 +13,14 @@
 #include "platform/app/GameScene.h"
 #include "core/GameDatas.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/store/PrefsStore.h"
 #include "engine/render/SpriteSystem.h"
 #include "engine/sdl/SdlText.h"
 #include "localization/Localization_Text.h"
 #include "platform/OldPlayerPanel.h"
 #include "screens/lobby/BattleEntry.h"
 #include "screens/lobby/MainPanel.h"
+#include "screens/lobby/PreEquipmentItem.h"
 #include "platform/SetPanel.h"
 #include "rules/Dialogs.h"
 #include "TextContrast.h"
@@ -153,10 +155,15 @@ TEST_F(OldPlayerPanelTest, ThePatternGivesTheWeaponAndEachWayOutKeepsIt) {
     EXPECT_EQ(SavedClaims(), std::vector<enLiBaoType>{enLiBaoType::OldPlayer});
     EXPECT_EQ(Played("Sounds/KillBoss") - killBossBefore, 1);
     EXPECT_FALSE(setPanel->IsShowing()) << "the settings close under the gift";
-    // The tile: the legendary background and the weapon's picture.
+    // The piece's card, a picture only: the legendary background, the weapon, no lock to press.
     ASSERT_NE(Tile(), nullptr);
-    EXPECT_EQ(Tile()->GetComponent<UIImage>()->texture, "EquipmentGridBkImages/4");
-    EXPECT_EQ(Find<UIImage>(*Tile(), "EquipmentImage")->texture, "EquipmentImages/40");
+    auto* card = Tile()->GetComponent<PreEquipmentItem>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->equipment, panel->equipment);
+    EXPECT_EQ(card->bkImage->texture, "EquipmentBkImages/4");
+    EXPECT_EQ(card->equipmentImage->texture, "EquipmentImages/40");
+    EXPECT_TRUE(card->IsPreview());
+    EXPECT_FALSE(card->suoFlgButtonGo->activeSelf());
     EXPECT_EQ(Element("Box/TitleBk/TitleText").GetComponent<engine::ui::UIText>()->text,
               Localization_Text::OldPlayerTitleText());
 
@@ -206,6 +213,18 @@ TEST_F(OldPlayerPanelTest, ThePatternGivesTheWeaponAndEachWayOutKeepsIt) {
 
 // Over the pause screen the battle's clock is stopped; the tile and the glow turn all the
 // same, and back closes only the gift.
+TEST_F(OldPlayerPanelTest, EquipTheStoreRefusesSaysNothingAndLeavesTheGiftUnworn) {
+  ASSERT_TRUE(panel);
+  panel->ShowPanel();
+  ASSERT_TRUE(panel->equipment);
+  GameDatas::AttachStore(engine::MakeMemoryPrefsStore([](std::string_view) { return true; }));
+  Dialogs::Reset();
+  panel->OnEquipButtonClick();
+  EXPECT_FALSE(panel->equipment->isEquip);
+  EXPECT_FALSE(panel->IsShowing());
+  EXPECT_TRUE(Dialogs::ShownPrompts().empty());
+}
+
 TEST_F(OldPlayerPanelTest, TheAnimationsRunOnRealTimeOverThePause) {
   ASSERT_NE(panel, nullptr);
   ASSERT_NE(setPanel, nullptr);

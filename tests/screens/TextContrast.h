@@ -76,10 +76,20 @@ inline std::vector<TextContrast> MeasureTextContrast(engine::Engine& engine, eng
 
   std::vector<TextContrast> out;
   for (auto* t : texts) {
-    const engine::RectF r = t->rectTransform().ComputedScreenRect();
+    engine::RectF r = t->rectTransform().ComputedScreenRect();
+    // Only the part a list's mask lets through is drawn: a text scrolled out of its list is
+    // not read.
+    for (engine::GameObject* o = engine.scene().Get(t->gameObject().parent()); o; o = engine.scene().Get(o->parent())) {
+      auto* rt = o->GetComponent<engine::ui::RectTransform>();
+      if (!rt || !rt->mask()) continue;
+      const engine::RectF m = rt->ComputedScreenRect();
+      const float left = std::max(r.x, m.x), top = std::max(r.y, m.y);
+      const float right = std::min(r.x + r.w, m.x + m.w), bottom = std::min(r.y + r.h, m.y + m.h);
+      r = {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+    }
     const int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
     const int x1 = std::min(behind.width, static_cast<int>(r.x + r.w)), y1 = std::min(behind.height, static_cast<int>(r.y + r.h));
-    if (x1 <= x0 || y1 <= y0) continue;  // off screen: nothing to read
+    if (x1 <= x0 || y1 <= y0) continue;  // off screen or clipped away: nothing to read
     std::vector<double> lum;
     std::vector<std::array<double, 3>> rgb;
     for (int y = y0; y < y1; ++y)

@@ -151,26 +151,51 @@ bool OpenPetHunt(ScreenOpening& o) {
   return true;
 }
 
-// The Nth piece of the profile's equipment list (from 1), or null with the reason given.
+// The equipment screen on one of its tabs, as the lobby's button and then the tab open it.
+bool OpenEquipmentTab(ScreenOpening& o, int tab) {
+  if (!OpenFromLobby(o, LobbyNavigation::openEquipment, "equipment")) return false;
+  if (tab != 0 && o.gm.equipmentPanel) o.gm.equipmentPanel->OnYeQianButtonClick(tab);
+  return true;
+}
+bool OpenEquipment(ScreenOpening& o) { return OpenEquipmentTab(o, 0); }
+bool OpenEquipmentGems(ScreenOpening& o) { return OpenEquipmentTab(o, 1); }
+bool OpenEquipmentPower(ScreenOpening& o) { return OpenEquipmentTab(o, 2); }
+
+// The detail window of one piece over the equipment screen; the argument is the piece's
+// place in the profile's equipment list, from 0.
+bool OpenEquipmentInfo(ScreenOpening& o) {
+  const std::string& a = o.argument;
+  const auto& list = GameDatas::playerEquipmentList;
+  const bool number = !a.empty() && a.size() <= 4 && a.find_first_not_of("0123456789") == std::string::npos;
+  const int index = number ? std::stoi(a) : -1;
+  if (index < 0 || index >= static_cast<int>(list.size()))
+    return Fail(o, list.empty() ? std::string("equipment-info: the profile has no equipment")
+                                : "equipment-info takes a piece from 0 to " + std::to_string(list.size() - 1));
+  if (!OpenEquipment(o)) return false;
+  if (!o.gm.equipmentInfoPanel) return Fail(o, "the game has no equipment detail window");
+  o.gm.equipmentInfoPanel->ShowPanel(list[index], {540, 960}, false);
+  return true;
+}
+
+// Piece N (from 0) of the profile's equipment list, or null with the reason given.
 EquipmentPtr PieceArgument(ScreenOpening& o, const char* screen) {
   const std::string& a = o.argument;
   const std::size_t count = GameDatas::playerEquipmentList.size();
   const bool number = !a.empty() && a.size() <= 4 && a.find_first_not_of("0123456789") == std::string::npos;
-  const std::size_t n = number ? static_cast<std::size_t>(std::stoi(a)) : 0;
-  if (n < 1 || n > count) {
-    Fail(o, std::string(screen) + " takes a piece of the equipment list, 1 to " + std::to_string(count));
+  if (!number || static_cast<std::size_t>(std::stoi(a)) >= count) {
+    Fail(o, count == 0 ? std::string(screen) + ": the profile has no equipment"
+                       : std::string(screen) + " takes a piece from 0 to " + std::to_string(count - 1));
     return nullptr;
   }
-  return GameDatas::playerEquipmentList[n - 1];
+  return GameDatas::playerEquipmentList[static_cast<std::size_t>(std::stoi(a))];
 }
 
 // A forge screen as the detail window's button opens it, over the equipment screen.
 bool OpenForge(ScreenOpening& o, const char* screen, const std::function<void(const EquipmentPtr&)>& opener) {
   const EquipmentPtr piece = PieceArgument(o, screen);
   if (!piece) return false;
-  if (!opener || !o.gm.equipmentPanel) return Fail(o, std::string("the game has no ") + screen + " screen");
-  if (o.gm.mainPanel) o.gm.mainPanel->HidePanel();
-  o.gm.equipmentPanel->ShowPanel();
+  if (!opener) return Fail(o, std::string("the game has no ") + screen + " screen");
+  if (!OpenEquipment(o)) return false;
   opener(piece);
   return true;
 }
@@ -181,11 +206,9 @@ bool OpenRecast(ScreenOpening& o) { return OpenForge(o, "recast", EquipmentNavig
 bool OpenInlay(ScreenOpening& o) {
   const EquipmentPtr piece = PieceArgument(o, "inlay");
   if (!piece) return false;
-  if (!EquipmentNavigation::openInlay || !o.gm.equipmentPanel || !o.gm.equipmentInfoPanel)
-    return Fail(o, "the game has no inlay screen");
-  if (o.gm.mainPanel) o.gm.mainPanel->HidePanel();
-  o.gm.equipmentPanel->ShowPanel();
-  o.gm.equipmentInfoPanel->ShowPanel(piece, {}, false);
+  if (!EquipmentNavigation::openInlay || !o.gm.equipmentInfoPanel) return Fail(o, "the game has no inlay screen");
+  if (!OpenEquipment(o)) return false;
+  o.gm.equipmentInfoPanel->ShowPanel(piece, {540, 960}, false);
   o.gm.equipmentInfoPanel->OnInlayButtonClick();
   return true;
 }
@@ -207,9 +230,13 @@ constexpr ScreenEntry kScreens[] = {
     {"talent", "", "the talent screen", OpenTalent},
     {"codex", "", "the codex of skill entries", OpenCodex},
     {"achievements", "", "the achievement list", OpenAchievements},
-    {"enhance", "N", "the enhance screen of the Nth piece of the equipment list", OpenEnhance},
-    {"recast", "N", "the recast screen of the Nth piece of the equipment list", OpenRecast},
-    {"inlay", "N", "the inlay screen of the Nth piece of the equipment list", OpenInlay},
+    {"equipment", "", "the equipment screen on its bag", OpenEquipment},
+    {"equipment:gems", "", "the equipment screen on its gem stock", OpenEquipmentGems},
+    {"equipment:power", "", "the equipment screen on its skill power list", OpenEquipmentPower},
+    {"equipment-info", "N", "the detail window of piece N (from 0) of the profile's equipment", OpenEquipmentInfo},
+    {"enhance", "N", "the enhance screen of piece N (from 0) of the profile's equipment", OpenEnhance},
+    {"recast", "N", "the recast screen of piece N (from 0) of the profile's equipment", OpenRecast},
+    {"inlay", "N", "the inlay screen of piece N (from 0) of the profile's equipment", OpenInlay},
 };
 
 }  // namespace
@@ -217,6 +244,12 @@ constexpr ScreenEntry kScreens[] = {
 std::span<const ScreenEntry> ScreenCatalogue() { return kScreens; }
 
 const ScreenEntry* FindScreen(const std::string& asked, std::string* argument) {
+  // A name that holds a colon itself ("equipment:gems") is a screen of its own.
+  for (const ScreenEntry& e : kScreens)
+    if (*e.argument == '\0' && asked == e.name) {
+      if (argument) argument->clear();
+      return &e;
+    }
   const std::size_t colon = asked.find(':');
   const std::string name = asked.substr(0, colon);
   const std::string arg = colon == std::string::npos ? std::string() : asked.substr(colon + 1);

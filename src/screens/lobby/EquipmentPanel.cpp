@@ -291,6 +291,12 @@ void EquipmentPanel::OnYeQianButtonClick(int index) {
 void EquipmentPanel::Update() {
   // The pad's shoulder buttons switch tabs while nothing is open over the screen.
   if (!ui_ || !ui_->input() || ui_->TopmostModalPanel() != gameObject().GetComponent<engine::ui::UIPanel>()) return;
+  // A card that had the keys' focus may have been rebuilt under a closed window (equip, take
+  // off, retrieve): the focus goes on to the bag instead of nowhere.
+  if (ui_->keysInUse()) {
+    engine::GameObject* focused = scene().Get(ui_->focused());
+    if (!focused || focused->destroyed() || !focused->activeInHierarchy()) FocusFirstEntry();
+  }
   const engine::Input& in = *ui_->input();
   int step = 0;
   if (in.PadPressed(engine::PadButton::LeftShoulder)) step = -1;
