@@ -896,7 +896,7 @@ TEST_F(ForgeKeys, APieceWonIsWornEnhancedRecastInlaidAndTheRestRetrievedWithKeys
   EXPECT_EQ(Souls(), free > 0 ? souls : souls - recastCost);
   const auto rolled = *recast.newExtraBonusList;
   Seconds(0.5);
-  ASSERT_TRUE(ArrowTo(Element(recast, "Window/CoverButton"))) << FocusedPath();
+  ASSERT_TRUE(ArrowTo(Element(recast, "Window/Buttons/CoverButton"))) << FocusedPath();
   Press(Key::Enter);
   AnswerBox();
   EXPECT_EQ(piece->extraBonusList, rolled);

@@ -44,7 +44,7 @@ RecastPanel* RecastPanel::Create(engine::ui::UISystem& ui, engine::Handle canvas
   auto* current = Find<RectTransform>(*root, "Window/CurrentPosition");
   auto* next = Find<RectTransform>(*root, "Window/NextPosition");
   p.costEquipmentSoulValueText = Find<UIText>(*root, "Window/Price/CostSoulRoot/CostValueText");
-  p.coverButtonGo = Find(*root, "Window/CoverButton");
+  p.coverButtonGo = Find(*root, "Window/Buttons/CoverButton");
   p.costSoulRootGo = Find(*root, "Window/Price/CostSoulRoot");
   p.freeRecastText = Find<UIText>(*root, "Window/FreeRow/FreeRecastText");
   p.freeRecastTitleText = Find<UIText>(*root, "Window/Price/FreeRecastTitleText");
@@ -61,7 +61,7 @@ RecastPanel* RecastPanel::Create(engine::ui::UISystem& ui, engine::Handle canvas
   const bool complete = p.window_ && init && current && next && p.costEquipmentSoulValueText && p.coverButtonGo &&
                         p.costSoulRootGo && p.freeRecastText && p.freeRecastTitleText && p.adAddText &&
                         p.addFreeRecastButton && p.addFreeRecastTimeText && p.arrowGo &&
-                        Find<UIText>(*root, "Window/RecastButton/Text") && Find<UIText>(*root, "Window/CoverButton/Text");
+                        Find<UIText>(*root, "Window/Buttons/RecastButton/Text") && Find<UIText>(*root, "Window/Buttons/CoverButton/Text");
   if (!complete) {
     std::fprintf(stderr, "RecastPanel: %s lacks an element the screen needs\n", kLayout);
     ui.scene().Destroy(root->handle());
@@ -96,8 +96,8 @@ void RecastPanel::ShowPanel(const EquipmentPtr& piece) {
   equipment = piece;
   gameObject().SetActive(true);
   engine::ui::SetAsLastSibling(gameObject());
-  Find<UIText>(gameObject(), "Window/RecastButton/Text")->text = Localization_Text::RecastButtonText();
-  Find<UIText>(gameObject(), "Window/CoverButton/Text")->text = Localization_Text::FuGaiButtonText();
+  Find<UIText>(gameObject(), "Window/Buttons/RecastButton/Text")->text = Localization_Text::RecastButtonText();
+  Find<UIText>(gameObject(), "Window/Buttons/CoverButton/Text")->text = Localization_Text::FuGaiButtonText();
   freeRecastTitleText->text = Localization_Text::FreeRecastText();
   adAddText->text = "+" + std::to_string(GameDatas::AdAddFreeRecast);
   RestartCards(InitCardIe());
@@ -105,7 +105,7 @@ void RecastPanel::ShowPanel(const EquipmentPtr& piece) {
       CommonDefine::NumberToString(static_cast<long long>(equipment->GetRecastCostEquipmentSoul()));
   RefreshFreeRecastText();
   if (ui_)
-    if (engine::GameObject* b = Find(gameObject(), "Window/RecastButton")) ui_->SetFocus(b->handle(), ui_->keysInUse());
+    if (engine::GameObject* b = Find(gameObject(), "Window/Buttons/RecastButton")) ui_->SetFocus(b->handle(), ui_->keysInUse());
 }
 
 void RecastPanel::RestartCards(engine::Task task) {
