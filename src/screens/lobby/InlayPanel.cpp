@@ -187,6 +187,8 @@ void InlayPanel::RefreshPanel() {
     const auto gem = piece->inlayGems.find(i);
     const bool filled = gem != piece->inlayGems.end();
     engine::ui::Find(*place, "XiaoHongDian")->SetActive(i < holes && !filled && anyGem);
+    // A filled hole is pressed through its gem; the socket under it leaves the keys' way.
+    if (auto* button = place->GetComponent<engine::ui::UIButton>()) button->navigable = !filled;
     if (i >= holes || !filled || !ui_) continue;
     PreGemItem* item = PreGemItem::Create(*ui_, place->handle());
     if (!item) continue;
