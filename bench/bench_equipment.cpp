@@ -7,8 +7,9 @@
 // The yardstick, in the same run and over the very same frames: right after each frame, the
 // bare SDL loop (engine/sdl/SdlRendererBareLoop) replays the calls that frame made after the
 // same clear and presents the same way. The opening is ShowPanel on that bag (the 500 pieces
-// sorted and a card built for each from the template, the worn cards, the flip-in started)
-// with the frame that lays it out, less a frame alone, timed against the frame alone.
+// sorted, the list sized for all of them, the first cards built from the template and the next
+// batch in the frame after, the worn cards, the flip-in started) with the frame that lays it
+// out, less a frame alone, timed against the frame alone.
 //
 // The last line printed is "<ratio>x bare SDL loop, opening <ratio>x a frame, ...".
 #include <benchmark/benchmark.h>

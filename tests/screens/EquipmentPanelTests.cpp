@@ -346,6 +346,39 @@ TEST_F(EquipmentPanelTest, TheBagIsSortedByStageQualityAndTypeKeepingTheOrderWon
   EXPECT_EQ(ids, (std::vector<int>{332, 141, 22, 20, 231, 110, 321, 21, 111, 201, 300, 0}));
 }
 
+TEST_F(EquipmentPanelTest, ALongBagDrawsOnlyTheCardsNearTheViewAndBringsThemBackOnScroll) {
+  for (int i = 0; i < 60; ++i) {
+    auto e = std::make_shared<Equipment>(10 + i % 3);
+    e->equipmentStage = 1 + i % 50;
+    GameDatas::playerEquipmentList.push_back(e);
+  }
+  panel->ShowPanel();
+  // The first cards come with the list, the rest over the next frames, in the bag's order.
+  EXPECT_EQ(panel->equipmentItemList.size(), static_cast<std::size_t>(EquipmentPanel::kBagCardsAtOnce));
+  EXPECT_TRUE(panel->IsBuildingBag());
+  Frames(4);
+  EXPECT_FALSE(panel->IsBuildingBag());
+  ASSERT_EQ(panel->equipmentItemList.size(), 60u);
+  EXPECT_EQ(BagShown(), EquipmentPanel::SortedBag());
+  auto shown = [&] {
+    std::vector<bool> out;
+    for (PreEquipmentItem* c : panel->equipmentItemList) out.push_back(c->bodyGo->activeSelf());
+    return out;
+  };
+  std::vector<bool> before = shown();
+  EXPECT_TRUE(before.front());
+  EXPECT_FALSE(before.back()) << "a card far below the view is not drawn";
+  EXPECT_EQ(panel->equipmentItemList.back()->gameObject().activeSelf(), true) << "its frame keeps its place";
+
+  auto* scroll = Find<engine::ui::UIScrollView>(panel->gameObject(), "Boxes/EquipmentListBox/Viewport");
+  ASSERT_TRUE(scroll);
+  scroll->SetScrollOffset({0, scroll->MaxOffset().y});
+  Frames(2);
+  const std::vector<bool> after = shown();
+  EXPECT_FALSE(after.front());
+  EXPECT_TRUE(after.back());
+}
+
 TEST_F(EquipmentPanelTest, AnEmptyListHasNoHeight) {
   testenv::MakeEquippedProfile();
   GameDatas::playerGems.clear();
@@ -765,6 +798,26 @@ TEST_F(EquipmentPanelTest, KeysSwitchTabsBackOutOfTheWindowThenTheScreen) {
   Key(engine::Key::Escape);
   EXPECT_FALSE(panel->IsShowing());
   EXPECT_TRUE(gm->mainPanel->IsShowing());
+}
+
+TEST_F(EquipmentPanelTest, AMergeByKeysLeavesTheFocusOnTheGemStock) {
+  GameDatas::playerGems = {{1, 8}};
+  gm->mainPanel->HidePanel();
+  panel->ShowPanel();
+  panel->OnYeQianButtonClick(1);
+  Frames(2);
+  Key(engine::Key::Down);  // the first key shows the focus on the tabs
+  Key(engine::Key::Down);  // into the stock
+  engine::GameObject* focused = engine.scene().Get(ui->focused());
+  ASSERT_TRUE(focused);
+  ASSERT_TRUE(focused->GetComponent<PreGemItem>()) << engine::ui::PathOf(*focused);
+  focused->GetComponent<PreGemItem>()->OnGemButtonClick();
+  ASSERT_TRUE(LastSelect());
+  LastSelect()->onButton(1);  // the entries are drawn again
+  Frames(2);
+  engine::GameObject* after = engine.scene().Get(ui->focused());
+  ASSERT_TRUE(after && !after->destroyed());
+  EXPECT_TRUE(after->GetComponent<PreGemItem>()) << after->name();
 }
 
 TEST_F(EquipmentPanelTest, HidingDestroysEveryEntry) {

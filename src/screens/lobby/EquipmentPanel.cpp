@@ -150,8 +150,9 @@ EquipmentPanel* EquipmentPanel::Create(engine::ui::UISystem& ui, engine::Handle 
   p.skillPowerBoxGo = Find(*root, "Boxes/SkillPowerBox");
   p.skillPowerGrid = Find<UIGridLayout>(*root, "Boxes/SkillPowerBox/Viewport/Content");
   p.equipmentSoulText = Find<UIText>(*root, "Top/SoulBox/EquipmentSoulText");
+  p.bagViewport_ = Find<RectTransform>(*root, "Boxes/EquipmentListBox/Viewport");
   complete = complete && p.equipmentListBoxGo && p.equipmentListBoxGrid && p.gensBoxGo && p.gemBoxGrid &&
-             p.skillPowerBoxGo && p.skillPowerGrid && p.equipmentSoulText;
+             p.skillPowerBoxGo && p.skillPowerGrid && p.equipmentSoulText && p.bagViewport_;
   BindActions(*root, {{"OnYeQianButtonClick", [q = &p](int index) {
                          PlaySound(enSoundType::ButtonSound);
                          q->OnYeQianButtonClick(index);
@@ -239,6 +240,7 @@ void EquipmentPanel::OnDisable() {
   ClearGems();
   ClearSkillPower();
   flipTask_ = {};
+  bagTask_ = {};
 }
 
 void EquipmentPanel::ClearCards(std::vector<PreEquipmentItem*>& cards) {
@@ -309,6 +311,22 @@ void EquipmentPanel::Update() {
   if (engine::GameObject* tab = engine::ui::Find(gameObject(), kTabs[next])) ui_->SetFocus(tab->handle(), ui_->keysInUse());
 }
 
+void EquipmentPanel::LateUpdate() {
+  // A bag of hundreds: only the cards near the view are laid out and drawn. Each card keeps
+  // its frame (and its place in the grid and for the keys); its contents come back a card's
+  // height before it scrolls in.
+  if (currentYeQianIndex != 0 || equipmentItemList.empty()) return;
+  const engine::RectF view = bagViewport_->ComputedScreenRect();
+  for (PreEquipmentItem* card : equipmentItemList) {
+    const auto* rt = card->gameObject().GetComponent<engine::ui::RectTransform>();
+    if (!rt) continue;
+    const engine::RectF r = rt->ComputedScreenRect();
+    if (r.w <= 0 || r.h <= 0) continue;  // not laid out yet: left as built
+    const bool near = r.y + 2 * r.h >= view.y && r.y - r.h <= view.y + view.h;
+    if (card->bodyGo->activeSelf() != near) card->bodyGo->SetActive(near);
+  }
+}
+
 std::vector<EquipmentPtr> EquipmentPanel::SortedBag() {
   std::vector<EquipmentPtr> bag;
   for (const EquipmentPtr& e : GameDatas::playerEquipmentList)
@@ -355,23 +373,70 @@ void EquipmentPanel::RefreshEquipments() {
   if (currentYeQianIndex != 0) return;
 
   ClearCards(equipmentItemList);
-  for (const EquipmentPtr& e : SortedBag()) {
-    PreEquipmentItem* card = PreEquipmentItem::Create(*ui_, equipmentListBoxGrid->owner());
-    if (!card) break;
-    card->SetData(e);
-    equipmentItemList.push_back(card);
+  if (bagTask_) {
+    engine().StopTask(bagTask_);
+    bagTask_ = {};
   }
-  CommonDefine::SetGridHeight(*equipmentListBoxGrid, static_cast<int>(equipmentItemList.size()));
+  std::vector<EquipmentPtr> bag = SortedBag();
+  // The list is as long as the bag at once; a big bag's cards beyond the first screenfuls are
+  // built over the next frames, so opening the screen does not wait for hundreds of them.
+  CommonDefine::SetGridHeight(*equipmentListBoxGrid, static_cast<int>(bag.size()));
+  const std::size_t now = std::min(bag.size(), static_cast<std::size_t>(kBagCardsAtOnce));
+  for (std::size_t i = 0; i < now; ++i)
+    if (!AddBagCard(bag[i])) break;
+  if (now < bag.size()) {
+    bag.erase(bag.begin(), bag.begin() + static_cast<std::ptrdiff_t>(now));
+    bagTask_ = engine().StartTask(owner(), BuildBagIe(std::move(bag)));
+  }
+  UpdateDefaultFocus();
   if (hadFocusInBag) FocusFirstEntry();
+}
+
+void EquipmentPanel::UpdateDefaultFocus() {
+  // Where the keys' focus lands when the entry it was on is rebuilt: the first entry of the tab
+  // showing (entries of a list share their template's name, so the path finds the first), or
+  // the tab's own button.
+  static constexpr const char* kTabs[] = {"Tabs/EquipmentListButton", "Tabs/GensButton", "Tabs/SkillBonusButton"};
+  static constexpr const char* kFirst[] = {"Boxes/EquipmentListBox/Viewport/Content/PreEquipmentItem",
+                                           "Boxes/GensBox/Viewport/Content/PreGemItem",
+                                           "Boxes/SkillPowerBox/Viewport/Content/PreSkillPowerItem"};
+  const int tab = std::clamp(currentYeQianIndex, 0, kTabCount - 1);
+  const bool empty = tab == 0 ? equipmentItemList.empty() : tab == 1 ? gemItemList.empty() : skillPowerItemGoList.empty();
+  if (auto* panel = gameObject().GetComponent<engine::ui::UIPanel>()) panel->defaultFocus = empty ? kTabs[tab] : kFirst[tab];
+}
+
+bool EquipmentPanel::AddBagCard(const EquipmentPtr& e) {
+  PreEquipmentItem* card = PreEquipmentItem::Create(*ui_, equipmentListBoxGrid->owner());
+  if (!card) return false;
+  card->SetData(e);
+  equipmentItemList.push_back(card);
+  return true;
+}
+
+engine::Task EquipmentPanel::BuildBagIe(std::vector<EquipmentPtr> rest) {
+  std::size_t next = 0;
+  while (next < rest.size()) {
+    co_await engine::NextFrame();
+    const std::size_t end = std::min(rest.size(), next + static_cast<std::size_t>(kBagCardsPerFrame));
+    for (; next < end; ++next)
+      if (!AddBagCard(rest[next])) next = rest.size();
+  }
+  bagTask_ = {};
 }
 
 void EquipmentPanel::FocusFirstEntry() {
   if (!ui_) return;
-  if (!equipmentItemList.empty()) {
-    ui_->SetFocus(equipmentItemList.front()->owner(), ui_->keysInUse());
-  } else if (engine::GameObject* tab = engine::ui::Find(gameObject(), "Tabs/EquipmentListButton")) {
-    ui_->SetFocus(tab->handle(), ui_->keysInUse());
+  // The first entry of the tab showing, or the tab's own button when its list is empty.
+  engine::Handle first;
+  if (currentYeQianIndex == 0 && !equipmentItemList.empty()) first = equipmentItemList.front()->owner();
+  if (currentYeQianIndex == 1 && !gemItemList.empty()) first = gemItemList.front()->owner();
+  if (currentYeQianIndex == 2 && !skillPowerItemGoList.empty()) first = skillPowerItemGoList.front()->owner();
+  if (!first) {
+    static constexpr const char* kTabs[] = {"Tabs/EquipmentListButton", "Tabs/GensButton", "Tabs/SkillBonusButton"};
+    if (engine::GameObject* tab = engine::ui::Find(gameObject(), kTabs[std::clamp(currentYeQianIndex, 0, kTabCount - 1)]))
+      first = tab->handle();
   }
+  if (first) ui_->SetFocus(first, ui_->keysInUse());
 }
 
 void EquipmentPanel::RefreshEquipmentSoul() {
@@ -428,6 +493,7 @@ void EquipmentPanel::RefreshGems() {
     }
   }
   CommonDefine::SetGridHeight(*gemBoxGrid, static_cast<int>(gemItemList.size()));
+  UpdateDefaultFocus();
 }
 
 void EquipmentPanel::DoGemItemButtonClick(int /*position*/, int gemLevel) {
@@ -498,6 +564,7 @@ void EquipmentPanel::RefreshSkillBonus() {
     skillPowerItemGoList.push_back(item);
   }
   CommonDefine::SetGridHeight(*skillPowerGrid, static_cast<int>(skillPowerItemGoList.size()));
+  UpdateDefaultFocus();
 }
 
 void EquipmentPanel::OnBackButtonClick() {

@@ -19,6 +19,7 @@ class UIText;
 class UIImage;
 class UIGridLayout;
 class UIScrollView;
+class RectTransform;
 }  // namespace engine::ui
 
 class PreEquipmentItem;
@@ -59,6 +60,9 @@ class EquipmentPanel : public engine::Component {
  public:
   static constexpr int kTabCount = 3;
   static constexpr int kSlotCount = 4;
+  // A bag's first cards are built with the list; the rest, this many a frame after it.
+  static constexpr int kBagCardsAtOnce = 24;
+  static constexpr int kBagCardsPerFrame = 24;
 
   // Builds the screen (hidden) under `canvasParent` and installs the lobby's opener; null with
   // the reason logged when its layout does not build.
@@ -107,18 +111,26 @@ class EquipmentPanel : public engine::Component {
   static std::vector<int> SortedSkillPower(const std::map<int, double>& powers);
   // The worn cards turn in one after another; true while they do.
   bool IsFlipping() const { return static_cast<bool>(flipTask_); }
+  // True while a big bag's later cards are still being built.
+  bool IsBuildingBag() const { return static_cast<bool>(bagTask_); }
 
   void Update() override;
+  void LateUpdate() override;
   void OnDisable() override;
   void OnDestroy() override;
 
  private:
   engine::Task FlipInIe();
+  engine::Task BuildBagIe(std::vector<EquipmentPtr> rest);
+  bool AddBagCard(const EquipmentPtr& e);
   void ClearCards(std::vector<PreEquipmentItem*>& cards);
   void ClearGems();
   void ClearSkillPower();
   void ShowTabLooks();
   void FocusFirstEntry();
+  void UpdateDefaultFocus();
   engine::ui::UISystem* ui_ = nullptr;
+  engine::ui::RectTransform* bagViewport_ = nullptr;
   engine::TaskId flipTask_;
+  engine::TaskId bagTask_;
 };

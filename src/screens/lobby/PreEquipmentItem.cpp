@@ -55,34 +55,35 @@ PreEquipmentItem* PreEquipmentItem::Create(engine::ui::UISystem& ui, engine::Han
     return nullptr;
   }
   auto& item = root->AddComponent<PreEquipmentItem>();
-  item.bkImage = Find<UIImage>(*root, "BkImage");
-  item.equipmentImage = Find<UIImage>(*root, "BkImage/EquipmentImage");
-  item.equipmentNameText = Find<UIText>(*root, "EquipmentNameText");
-  item.typeAndQualityText = Find<UIText>(*root, "TypeAndQualityText");
-  item.recastCountText = Find<UIText>(*root, "RecastCountText");
+  item.bkImage = Find<UIImage>(*root, "Body/BkImage");
+  item.equipmentImage = Find<UIImage>(*root, "Body/BkImage/EquipmentImage");
+  item.equipmentNameText = Find<UIText>(*root, "Body/EquipmentNameText");
+  item.typeAndQualityText = Find<UIText>(*root, "Body/TypeAndQualityText");
+  item.recastCountText = Find<UIText>(*root, "Body/RecastCountText");
   bool complete = item.bkImage && item.equipmentImage && item.equipmentNameText && item.typeAndQualityText &&
                   item.recastCountText;
   for (int i = 0; i < kHoleCount; ++i) {
     const std::string hole = "Holes/Hole" + std::to_string(i);
-    item.genGridLockGoList[i] = Find(*root, hole + "/Cover");
-    item.gemImageList[i] = Find<UIImage>(*root, hole + "/GemImage");
+    item.genGridLockGoList[i] = Find(*root, "Body/" + hole + "/Cover");
+    item.gemImageList[i] = Find<UIImage>(*root, "Body/" + hole + "/GemImage");
     complete = complete && item.genGridLockGoList[i] && item.gemImageList[i];
   }
-  item.attackFlgGo = Find(*root, "AttackFlg");
-  item.hpFlgGo = Find(*root, "HpFlg");
-  item.baseBonusText = Find<UIText>(*root, "BaseBonusText");
-  item.extraBonusText = Find<UIText>(*root, "ExtraBonusText");
-  item.suoFlgButtonGo = Find(*root, "SuoFlgButton");
-  item.lockGo = Find(*root, "SuoFlgButton/Lock");
-  item.unLockGo = Find(*root, "SuoFlgButton/UnLock");
-  item.rechargeLevelGo = Find(*root, "Recharge");
+  item.attackFlgGo = Find(*root, "Body/AttackFlg");
+  item.hpFlgGo = Find(*root, "Body/HpFlg");
+  item.baseBonusText = Find<UIText>(*root, "Body/BaseBonusText");
+  item.extraBonusText = Find<UIText>(*root, "Body/ExtraBonusText");
+  item.suoFlgButtonGo = Find(*root, "Body/SuoFlgButton");
+  item.lockGo = Find(*root, "Body/SuoFlgButton/Lock");
+  item.unLockGo = Find(*root, "Body/SuoFlgButton/UnLock");
+  item.rechargeLevelGo = Find(*root, "Body/Recharge");
   for (int i = 0; i < kMaxRechargeLevel; ++i) {
-    item.rechargeLevelGoList[i] = Find(*root, "Recharge/Pip" + std::to_string(i));
+    item.rechargeLevelGoList[i] = Find(*root, "Body/Recharge/Pip" + std::to_string(i));
     complete = complete && item.rechargeLevelGoList[i];
   }
-  item.xiaoHongDianGo = Find(*root, "XiaoHongDian");
+  item.xiaoHongDianGo = Find(*root, "Body/XiaoHongDian");
+  item.bodyGo = Find(*root, "Body");
   complete = complete && item.attackFlgGo && item.hpFlgGo && item.baseBonusText && item.extraBonusText &&
-             item.suoFlgButtonGo && item.lockGo && item.unLockGo && item.rechargeLevelGo && item.xiaoHongDianGo;
+             item.suoFlgButtonGo && item.lockGo && item.unLockGo && item.rechargeLevelGo && item.xiaoHongDianGo && item.bodyGo;
   if (!complete) {
     std::fprintf(stderr, "PreEquipmentItem: %s lacks an element the card needs\n", kLayout);
     ui.scene().Destroy(root->handle());

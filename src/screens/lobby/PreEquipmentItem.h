@@ -46,6 +46,9 @@ class PreEquipmentItem : public engine::Component {
   engine::GameObject* rechargeLevelGo = nullptr;  // the pip group
   std::array<engine::GameObject*, kMaxRechargeLevel> rechargeLevelGoList{};
   engine::GameObject* xiaoHongDianGo = nullptr;
+  // Everything on the card but its frame: a long list switches it off while the card is far out
+  // of view, so the frame keeps its place in the grid and nothing else is laid out or drawn.
+  engine::GameObject* bodyGo = nullptr;
   EquipmentPtr equipment;
 
   // What a tap on the card does instead of opening the detail window (the forge screens pick
