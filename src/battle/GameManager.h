@@ -47,6 +47,9 @@ class StartLevelPanel;
 class TrialPanel;
 class EquipmentPanel;
 class EquipmentInfoPanel;
+class EnhancePanel;
+class RecastPanel;
+class InlayPanel;
 
 // NULL_ is the no-battle status ("NULL" is a macro in C++).
 enum class enGameStatus : unsigned char { NULL_ = 0, Game = 1, SelectSkill = 2 };
@@ -97,6 +100,10 @@ class GameManager : public engine::Component {
   // The equipment screen and the detail window of one piece.
   EquipmentPanel* equipmentPanel = nullptr;
   EquipmentInfoPanel* equipmentInfoPanel = nullptr;
+  // The enhance, recast and inlay screens the detail window opens.
+  EnhancePanel* enhancePanel = nullptr;
+  RecastPanel* recastPanel = nullptr;
+  InlayPanel* inlayPanel = nullptr;
   EasingCurve animationCurve;  // screen pop-ups and number animations
   EasingCurve skillMoveCurve;  // projectile speed over flight time
   static float EvaluateCurve(const EasingCurve& curve, float t) { return curve ? curve(t) : 1.0f; }

@@ -224,11 +224,15 @@ std::optional<std::vector<ExtraBonus>> GameCoreEquipment::DoRecastEquipment(cons
   return list;
 }
 
-void GameCoreEquipment::DoRecastCover(const EquipmentPtr& equipment, const std::vector<ExtraBonus>& list) {
+bool GameCoreEquipment::DoRecastCover(const EquipmentPtr& equipment, const std::vector<ExtraBonus>& list) {
+  if (!equipment) return false;
+  Undo undo;
+  engine::PrefsTransaction t(GameDatas::Store());
   equipment->extraBonusList = list;
   // Values are worked out on use; a stored value would only go stale.
   for (ExtraBonus& b : equipment->extraBonusList) b.extraBonusValue = 0;
   GameDatas::SavePlayerEquipments();
+  return undo.Commit(t, "DoRecastCover");
 }
 
 void GameCoreEquipment::DoAddFreeRecast() {
@@ -302,14 +306,21 @@ bool GameCoreEquipment::DoQuikRetrieveButtonClick() {
 
 // [SECTION] Gems
 
-void GameCoreEquipment::DoInlayGem(const EquipmentPtr& equipment, int holeId, int gemLevel) {
-  // The screens offer only empty holes and gems in stock; anything else would destroy the gem
-  // already in the hole or make one from nothing, so it is refused.
+int GameCoreEquipment::GetHoleCount(const Equipment& equipment) {
+  return std::clamp(static_cast<int>(equipment.equipmentQuality), 0, static_cast<int>(enEquipmentQuality::ChuanShuo));
+}
+
+bool GameCoreEquipment::DoInlayGem(const EquipmentPtr& equipment, int holeId, int gemLevel) {
+  // The screens offer only the piece's own empty holes and gems in stock; anything else would
+  // put a gem where no screen shows it, destroy the gem already in the hole or make one from
+  // nothing, so it is refused.
+  if (!equipment) return false;
   auto stock = GameDatas::playerGems.find(gemLevel);
-  if (equipment->inlayGems.count(holeId) || stock == GameDatas::playerGems.end() || stock->second <= 0) {
-    engine::LogWarning("DoInlayGem: hole " + std::to_string(holeId) + " is taken or no level " +
+  if (holeId < 0 || holeId >= GetHoleCount(*equipment) || equipment->inlayGems.count(holeId) ||
+      stock == GameDatas::playerGems.end() || stock->second <= 0) {
+    engine::LogWarning("DoInlayGem: hole " + std::to_string(holeId) + " is not an empty hole of the piece or no level " +
                        std::to_string(gemLevel) + " gem is in stock");
-    return;
+    return false;
   }
   Undo undo;
   engine::PrefsTransaction t(GameDatas::Store());
@@ -317,12 +328,13 @@ void GameCoreEquipment::DoInlayGem(const EquipmentPtr& equipment, int holeId, in
   Step("inlay");
   equipment->inlayGems[holeId] = gemLevel;
   GameDatas::SavePlayerEquipments();
-  undo.Commit(t, "DoInlayGem");
+  return undo.Commit(t, "DoInlayGem");
 }
 
-void GameCoreEquipment::DoQuChuGem(const EquipmentPtr& equipment, int holeId) {
+bool GameCoreEquipment::DoQuChuGem(const EquipmentPtr& equipment, int holeId) {
+  if (!equipment) return false;
   auto it = equipment->inlayGems.find(holeId);
-  if (it == equipment->inlayGems.end()) return;  // an empty hole has nothing to give back
+  if (it == equipment->inlayGems.end()) return false;  // an empty hole has nothing to give back
   const int level = it->second;
   Undo undo;
   engine::PrefsTransaction t(GameDatas::Store());
@@ -330,7 +342,7 @@ void GameCoreEquipment::DoQuChuGem(const EquipmentPtr& equipment, int holeId) {
   GameDatas::SavePlayerEquipments();
   Step("take out");
   DoChangePlayerGems(level, 1);
-  undo.Commit(t, "DoQuChuGem");
+  return undo.Commit(t, "DoQuChuGem");
 }
 
 bool GameCoreEquipment::DoHeChengGem(int gemLevel) {

@@ -49,9 +49,11 @@ class GameCoreEquipment {
   // A fresh draw of extra bonuses, or nullopt when refused; the piece keeps its old bonuses
   // until DoRecastCover.
   static std::optional<std::vector<ExtraBonus>> DoRecastEquipment(const EquipmentPtr& equipment);
-  static void DoRecastCover(const EquipmentPtr& equipment, const std::vector<ExtraBonus>& list);
+  // True when the new bonuses replaced the old ones and were saved.
+  static bool DoRecastCover(const EquipmentPtr& equipment, const std::vector<ExtraBonus>& list);
   static void DoAddFreeRecast();
-  // Called after a rewarded free-recast video so the recast screen can refresh its text.
+  // Called after a rewarded free-recast video so the recast screen can refresh its text; the
+  // recast screen fills it while it exists, and the scene's Reset clears it.
   static inline std::function<void()> onFreeRecastChanged;
   // True when something was retrieved and saved; nothing to retrieve or a refused save: false,
   // and play is as it was.
@@ -59,8 +61,14 @@ class GameCoreEquipment {
   static bool DoQuikRetrieveButtonClick();
 
   // [SECTION] Gems
-  static void DoInlayGem(const EquipmentPtr& equipment, int holeId, int gemLevel);
-  static void DoQuChuGem(const EquipmentPtr& equipment, int holeId);
+  // A piece has as many holes as its quality number. True when a gem of `gemLevel` left the
+  // stock for the empty hole `holeId` and both were saved; a hole the piece does not have, a
+  // taken hole or an empty stock is refused.
+  static bool DoInlayGem(const EquipmentPtr& equipment, int holeId, int gemLevel);
+  // True when the gem of `holeId` went back to the stock and both were saved.
+  static bool DoQuChuGem(const EquipmentPtr& equipment, int holeId);
+  // How many holes the piece has, whatever an old or edited save holds.
+  static int GetHoleCount(const Equipment& equipment);
   static bool DoHeChengGem(int gemLevel);
   static bool DoYiJianHeChengGem();
   // Adds `changeValue` gems of `gemLevel` to the stock (a positive change creates the stock;

@@ -41,6 +41,12 @@
 #include "screens/battle/GameOverPanel.h"
 #include "screens/battle/GamePanel.h"
 #include "screens/battle/SelectSkillPanel.h"
+#include "screens/lobby/EnhancePanel.h"
+#include "screens/lobby/EquipmentInfoPanel.h"
+#include "screens/lobby/EquipmentPanel.h"
+#include "screens/lobby/InlayPanel.h"
+#include "screens/lobby/PreEquipmentItem.h"
+#include "screens/lobby/RecastPanel.h"
 #include "screens/lobby/SelectPanel.h"
 #include "screens/lobby/MainPanel.h"
 #include "screens/lobby/StartLevelPanel.h"
@@ -762,3 +768,192 @@ TEST_F(KeyboardWorld, TheBattleWaitsWhileTheQuitQuestionIsOpen) {
 }
 
 }  // namespace
+
+// [SECTION] The forge by keys
+
+// A player with souls and gems but no equipment wins level one, looks at the piece it pays
+// from the result, then in the lobby wears it, enhances it, recasts and covers it, inlays a
+// gem and takes it out, and retrieves the rest of the bag, all on keys; the souls and gems
+// match the rules at every step and after the profile is read back from the store.
+class ForgeKeys : public KeyboardWorld {
+ protected:
+  ForgeKeys() {
+    GameDatas::roleEnCryptData.equipmentSoul(100'000);
+    GameDatas::playerGems = {{2, 2}};
+    EXPECT_TRUE(GameDatas::SaveEquipmentSoul() && GameDatas::SavePlayerGemsData());
+  }
+  static int Souls() { return GameDatas::roleEnCryptData.equipmentSoul(); }
+  static int Stock(int level) {
+    const auto it = GameDatas::playerGems.find(level);
+    return it == GameDatas::playerGems.end() ? 0 : it->second;
+  }
+  // The box over everything (a confirmation) answered with its right-hand button, the one that
+  // acts, whichever the keys start on.
+  void AnswerBox() {
+    ASSERT_TRUE(gm().selectPanel->IsShowing());
+    Press(Key::Right);
+    Press(Key::Enter);
+    Frames(2);
+    EXPECT_FALSE(gm().selectPanel->IsShowing());
+  }
+  // The detail window of `piece` from its card on the equipment screen.
+  void OpenDetails(const EquipmentPtr& piece) {
+    EquipmentPanel& panel = *gm().equipmentPanel;
+    const PreEquipmentItem* card = nullptr;
+    for (const auto* list : {&panel.equipEquipmentItemList, &panel.equipmentItemList})
+      for (const PreEquipmentItem* c : *list)
+        if (c->equipment == piece) card = c;
+    ASSERT_TRUE(card) << "no card of the piece on the equipment screen";
+    ASSERT_TRUE(ArrowTo(&card->gameObject())) << FocusedPath();
+    Press(Key::Enter);
+    Seconds(0.5);
+    ASSERT_TRUE(gm().equipmentInfoPanel->IsShowing());
+  }
+  void PressDetailButton(const char* name) {
+    ASSERT_TRUE(ArrowTo(Element(*gm().equipmentInfoPanel, std::string("Buttons/") + name))) << FocusedPath();
+    Press(Key::Enter);
+    Frames(2);
+  }
+};
+
+TEST_F(ForgeKeys, APieceWonIsWornEnhancedRecastInlaidAndTheRestRetrievedWithKeysAlone) {
+  ASSERT_TRUE(GameDatas::playerEquipmentList.empty());
+  StartLevelOne();
+  if (HasFatalFailure()) return;
+  const int rounds = state().GetLevelRoundCount();
+  for (int started = 0; gm().gameStatus != enGameStatus::NULL_ && started <= rounds;) {
+    if (AnswerDialog()) continue;
+    BuyAndStart();
+    if (HasFatalFailure()) return;
+    ++started;
+    Fight();
+  }
+  ASSERT_TRUE(RunUntil([&] { return gm().gameOverPanel->IsShowing(); }, 5));
+  ASSERT_EQ(GameDatas::roleEnCryptData.passGameLevel(), 0) << "level one was not won";
+  ASSERT_FALSE(GameDatas::playerEquipmentList.empty());
+  // A new player's first piece is excellent: it has extra bonuses and three holes.
+  const EquipmentPtr piece = GameDatas::playerEquipmentList.front();
+  ASSERT_EQ(piece->equipmentQuality, enEquipmentQuality::ZhuoYue);
+  Seconds(1);
+  while (AnswerDialog()) Frames(1);
+  GameOverPanel& result = *gm().gameOverPanel;
+  if (result.tuJianBoxGo && result.tuJianBoxGo->activeInHierarchy()) {
+    ASSERT_TRUE(ArrowTo(Element(result, "Box/TuJianBox/CloseTuJianBoxButton"))) << FocusedPath();
+    Press(Key::Enter);
+    Frames(2);
+  }
+
+  // The result's piece opens read-only: no buttons; Escape goes back to the result.
+  ASSERT_FALSE(result.newEquipmentItemList.empty());
+  ASSERT_TRUE(ArrowTo(&result.newEquipmentItemList.front()->gameObject())) << FocusedPath();
+  Press(Key::Enter);
+  Seconds(0.5);
+  ASSERT_TRUE(gm().equipmentInfoPanel->IsShowing());
+  EXPECT_FALSE(gm().equipmentInfoPanel->buttonsGridGo->activeInHierarchy());
+  Press(Key::Escape);
+  Frames(2);
+  EXPECT_FALSE(gm().equipmentInfoPanel->IsShowing());
+  ASSERT_TRUE(ArrowTo(Element(result, "Box/CloseButton"))) << FocusedPath();
+  Press(Key::Enter);
+  ASSERT_TRUE(gm().mainPanel->IsShowing());
+
+  // The equipment screen; the piece is worn from its detail window.
+  ASSERT_TRUE(ArrowTo(Element(*gm().mainPanel, "Buttons/EquipmentButton"))) << FocusedPath();
+  Press(Key::Enter);
+  Seconds(1);
+  ASSERT_TRUE(gm().equipmentPanel->IsShowing());
+  OpenDetails(piece);
+  if (HasFatalFailure()) return;
+  PressDetailButton("EquipButton");
+  EXPECT_TRUE(piece->isEquip);
+  Seconds(0.5);
+
+  // Enhance: Enter pays the price shown and raises the level by one.
+  OpenDetails(piece);
+  if (HasFatalFailure()) return;
+  PressDetailButton("EnhanceButton");
+  ASSERT_TRUE(gm().enhancePanel->IsShowing());
+  int souls = Souls();
+  const int enhanceCost = piece->GetEnhanceCostEquipmentSoul();
+  Press(Key::Enter);
+  EXPECT_EQ(piece->enhanceLevel(), 1);
+  EXPECT_EQ(Souls(), souls - enhanceCost);
+  Press(Key::Escape);
+  Frames(2);
+  EXPECT_FALSE(gm().enhancePanel->IsShowing());
+
+  // Recast and cover: a free recast or the price, then the new roll replaces the old.
+  OpenDetails(piece);
+  if (HasFatalFailure()) return;
+  PressDetailButton("RecastButton");
+  RecastPanel& recast = *gm().recastPanel;
+  ASSERT_TRUE(recast.IsShowing());
+  souls = Souls();
+  const int free = GameDatas::roleEnCryptData.freeRecastCount();
+  const int recastCost = piece->GetRecastCostEquipmentSoul();
+  Press(Key::Enter);
+  ASSERT_TRUE(recast.newExtraBonusList);
+  EXPECT_EQ(Souls(), free > 0 ? souls : souls - recastCost);
+  const auto rolled = *recast.newExtraBonusList;
+  Seconds(0.5);
+  ASSERT_TRUE(ArrowTo(Element(recast, "Window/Buttons/CoverButton"))) << FocusedPath();
+  Press(Key::Enter);
+  AnswerBox();
+  EXPECT_EQ(piece->extraBonusList, rolled);
+  EXPECT_FALSE(recast.newExtraBonusList);
+  Press(Key::Escape);
+  Frames(2);
+  EXPECT_FALSE(recast.IsShowing()) << "nothing pending: Back asks nothing";
+
+  // Inlay a gem into the first hole, then take it out.
+  OpenDetails(piece);
+  if (HasFatalFailure()) return;
+  PressDetailButton("InlayButton");
+  InlayPanel& inlay = *gm().inlayPanel;
+  ASSERT_TRUE(inlay.IsShowing());
+  Seconds(0.5);
+  EXPECT_TRUE(FocusIsOn(inlay.gemPositionList[0])) << FocusedPath();
+  Press(Key::Enter);
+  Seconds(0.5);
+  ASSERT_TRUE(inlay.IsPickerOpen());
+  ASSERT_TRUE(ArrowTo(&inlay.selectInlayGemItemList[1]->gameObject())) << FocusedPath();
+  Press(Key::Enter);
+  AnswerBox();
+  EXPECT_EQ(piece->inlayGems, (std::map<int, int>{{0, 2}}));
+  EXPECT_EQ(Stock(2), 1);
+  Seconds(0.5);
+  ASSERT_EQ(inlay.gemItemList.size(), 1u);
+  EXPECT_TRUE(FocusIsOn(&inlay.gemItemList.front()->gameObject())) << FocusedPath();
+  Press(Key::Enter);
+  AnswerBox();
+  EXPECT_TRUE(piece->inlayGems.empty());
+  EXPECT_EQ(Stock(2), 2);
+  Press(Key::Escape);
+  Frames(2);
+  EXPECT_FALSE(inlay.IsShowing());
+
+  // Quick retrieve: every other piece goes for the souls the box named.
+  int paid = 0;
+  for (const EquipmentPtr& e : GameDatas::playerEquipmentList)
+    if (!e->isEquip && !e->isLock) paid += e->GetRetrieveEquipmentSoul();
+  souls = Souls();
+  ASSERT_TRUE(ArrowTo(Element(*gm().equipmentPanel, "Boxes/EquipmentListBox/QuikRetrieveButton"))) << FocusedPath();
+  Press(Key::Enter);
+  if (paid > 0) {
+    AnswerBox();
+    EXPECT_EQ(Souls(), souls + paid);
+  }
+  ASSERT_EQ(GameDatas::playerEquipmentList.size(), 1u);
+
+  // After a restart the store holds the same.
+  const int soulsNow = Souls();
+  const std::map<int, int> gemsNow = GameDatas::playerGems;
+  const std::string pieceNow = EquipmentToJson(*piece);
+  GameDatas::ReadEquipmentSoul();
+  GameDatas::ReadPlayerGemsData();
+  GameDatas::ReadPlayerEquipments();
+  EXPECT_EQ(Souls(), soulsNow);
+  EXPECT_EQ(GameDatas::playerGems, gemsNow);
+  ASSERT_EQ(GameDatas::playerEquipmentList.size(), 1u);
+  EXPECT_EQ(EquipmentToJson(*GameDatas::playerEquipmentList.front()), pieceNow);
+}

@@ -30,7 +30,7 @@ void Tables() {
     EquipmentData d;
     d.equipmentId = id;
     d.equipmentType = static_cast<enEquipmentType>(id);
-    d.equipmentQuality = enEquipmentQuality::JingLiang;
+    d.equipmentQuality = enEquipmentQuality::ZhuoYue;  // three holes, two of them filled
     GameDatas::equipmentDatas[id] = d;
   }
 }
@@ -75,7 +75,7 @@ TEST(EquipmentKillTest, AKilledOperationChangesNothing) {
        [] { GameCore::DoRetrieveEquipment(GameDatas::playerEquipmentList.at(1)); }},
       {"merge", "merge", [] { GameCore::DoHeChengGem(1); }},
       {"merge all", "merge all", [] { GameCore::DoYiJianHeChengGem(); }},
-      {"inlay", "inlay", [] { GameCore::DoInlayGem(GameDatas::playerEquipmentList.at(0), 5, 1); }},
+      {"inlay", "inlay", [] { GameCore::DoInlayGem(GameDatas::playerEquipmentList.at(0), 2, 1); }},
       {"take out", "take out", [] { GameCore::DoQuChuGem(GameDatas::playerEquipmentList.at(0), 0); }},
       {"enhance", "enhance", [] { GameCore::DoEnhanceEquipment(GameDatas::playerEquipmentList.at(0)); }},
   };

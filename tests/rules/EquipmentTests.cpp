@@ -317,7 +317,7 @@ TEST_F(EquipmentTest, RecastUsesFreeRecastsFirstThenSouls) {
   EXPECT_EQ(Souls(), 0);
   EXPECT_EQ(At(0)->recastCount(), 2);
 
-  GameCore::DoRecastCover(At(0), *drawn);
+  EXPECT_TRUE(GameCore::DoRecastCover(At(0), *drawn));
   Reread();
   EXPECT_EQ(At(0)->extraBonusList, *drawn);
 }
@@ -449,8 +449,9 @@ TEST_F(EquipmentTest, AChangeTheStoreRefusesLeavesPlayAsItWas) {
       {"quick retrieve", [](const EquipmentPtr&) { return GameCore::DoQuikRetrieveButtonClick(); }},
       {"equip", [](const EquipmentPtr& e) { return GameCore::DoEquipEquipment(e); }},
       {"lock", [](const EquipmentPtr& e) { return GameCore::DoSetEquipmentLock(e, true); }},
-      {"inlay", [](const EquipmentPtr& e) { GameCore::DoInlayGem(e, 1, 2); return false; }},
-      {"take out", [](const EquipmentPtr& e) { GameCore::DoQuChuGem(e, 0); return false; }},
+      {"inlay", [](const EquipmentPtr& e) { return GameCore::DoInlayGem(e, 1, 2); }},
+      {"take out", [](const EquipmentPtr& e) { return GameCore::DoQuChuGem(e, 0); }},
+      {"cover", [](const EquipmentPtr& e) { return GameCore::DoRecastCover(e, {ExtraBonus{3, enExtraBonusType::Attack, 0}}); }},
       {"merge", [](const EquipmentPtr&) { return GameCore::DoHeChengGem(2); }},
       {"merge all", [](const EquipmentPtr&) { return GameCore::DoYiJianHeChengGem(); }},
   };
@@ -477,6 +478,7 @@ TEST_F(EquipmentTest, AChangeTheStoreRefusesLeavesPlayAsItWas) {
     EXPECT_EQ(piece->rechargeLevel(), before.rechargeLevel());
     EXPECT_EQ(piece->recastCount(), before.recastCount());
     EXPECT_EQ(piece->inlayGems, before.inlayGems);
+    EXPECT_EQ(piece->extraBonusList, before.extraBonusList);
     EXPECT_EQ(piece->isEquip, before.isEquip);
     EXPECT_EQ(piece->isLock, before.isLock);
   }

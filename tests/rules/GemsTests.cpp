@@ -20,6 +20,7 @@ class GemsTest : public ::testing::Test {
     GameDatas::localPlayerDataVersion = GameDatas::PlayerDataVersion;
     EquipmentData d;
     d.equipmentId = 1;
+    d.equipmentQuality = enEquipmentQuality::JingLiang;  // two holes
     GameDatas::equipmentDatas[1] = d;
   }
 
@@ -110,39 +111,74 @@ TEST_F(GemsTest, InlayAndTakeOutMoveOneGem) {
   GameDatas::SavePlayerEquipments();
   SetStock({{3, 1}, {4, 2}});
 
-  GameCore::DoInlayGem(e, 1, 4);
+  EXPECT_TRUE(GameCore::DoInlayGem(e, 1, 4));
   GameDatas::ReadPlayerEquipments();
   EXPECT_EQ(GameDatas::playerEquipmentList.at(0)->inlayGems, (std::map<int, int>{{1, 4}}));
   EXPECT_EQ(SavedStock(), (Stock{{3, 1}, {4, 1}}));
 
-  GameCore::DoInlayGem(GameDatas::playerEquipmentList.at(0), 0, 3);
+  EXPECT_TRUE(GameCore::DoInlayGem(GameDatas::playerEquipmentList.at(0), 0, 3));
   EXPECT_EQ(SavedStock(), (Stock{{4, 1}}));
 
-  GameCore::DoQuChuGem(GameDatas::playerEquipmentList.at(0), 1);
+  EXPECT_TRUE(GameCore::DoQuChuGem(GameDatas::playerEquipmentList.at(0), 1));
   GameDatas::ReadPlayerEquipments();
   EXPECT_EQ(GameDatas::playerEquipmentList.at(0)->inlayGems, (std::map<int, int>{{0, 3}}));
   EXPECT_EQ(SavedStock(), (Stock{{4, 2}}));
 
-  // An empty hole gives nothing back.
-  GameCore::DoQuChuGem(GameDatas::playerEquipmentList.at(0), 5);
+  // An empty hole gives nothing back, and says so.
+  EXPECT_FALSE(GameCore::DoQuChuGem(GameDatas::playerEquipmentList.at(0), 1));
+  EXPECT_FALSE(GameCore::DoQuChuGem(GameDatas::playerEquipmentList.at(0), 5));
   EXPECT_EQ(SavedStock(), (Stock{{4, 2}}));
 }
 
-// Inlaying into a taken hole would destroy its gem, and a gem not in stock would be made from
-// nothing: both leave the piece and the stock as they were.
-TEST_F(GemsTest, InlayRefusesATakenHoleAndAMissingGem) {
+// Inlaying into a taken hole would destroy its gem, a gem not in stock would be made from
+// nothing, and a hole the piece does not have (an old or edited save can name any number)
+// would hold a gem no screen shows: all leave the piece and the stock as they were.
+TEST_F(GemsTest, InlayRefusesATakenHoleAMissingGemAndAHoleThePieceLacks) {
   auto e = std::make_shared<Equipment>(1);
   e->inlayGems = {{0, 2}};
   GameDatas::playerEquipmentList.push_back(e);
   GameDatas::SavePlayerEquipments();
   SetStock({{3, 1}});
-  const std::pair<int, int> cases[] = {{0, 3}, {1, 5}};  // hole, level
-  for (auto [hole, level] : cases) {
-    GameCore::DoInlayGem(GameDatas::playerEquipmentList.at(0), hole, level);
+  struct Case {
+    const char* name;
+    int hole, level;
+  };
+  const Case cases[] = {
+      {"taken hole", 0, 3}, {"no stock", 1, 5}, {"past the last hole", 2, 3},
+      {"far past", 7, 3},   {"negative", -1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(GameCore::DoInlayGem(GameDatas::playerEquipmentList.at(0), c.hole, c.level));
     GameDatas::ReadPlayerEquipments();
     EXPECT_EQ(GameDatas::playerEquipmentList.at(0)->inlayGems, (std::map<int, int>{{0, 2}}));
     EXPECT_EQ(SavedStock(), (Stock{{3, 1}}));
   }
+}
+
+// A common piece has no hole at all.
+TEST_F(GemsTest, ACommonPieceTakesNoGem) {
+  GameDatas::equipmentDatas[1].equipmentQuality = enEquipmentQuality::PuTong;
+  auto e = std::make_shared<Equipment>(1);
+  GameDatas::playerEquipmentList.push_back(e);
+  GameDatas::SavePlayerEquipments();
+  SetStock({{3, 1}});
+  EXPECT_FALSE(GameCore::DoInlayGem(e, 0, 3));
+  EXPECT_TRUE(e->inlayGems.empty());
+  EXPECT_EQ(SavedStock(), (Stock{{3, 1}}));
+}
+
+// A gem an old save left in a hole the piece does not have still comes back to the stock.
+TEST_F(GemsTest, AGemInAHoleThePieceLacksCanStillBeTakenOut) {
+  auto e = std::make_shared<Equipment>(1);
+  e->inlayGems = {{7, 3}};
+  GameDatas::playerEquipmentList.push_back(e);
+  GameDatas::SavePlayerEquipments();
+  SetStock({});
+  EXPECT_TRUE(GameCore::DoQuChuGem(e, 7));
+  GameDatas::ReadPlayerEquipments();
+  EXPECT_TRUE(GameDatas::playerEquipmentList.at(0)->inlayGems.empty());
+  EXPECT_EQ(SavedStock(), (Stock{{3, 1}}));
 }
 
 }  // namespace

@@ -28,6 +28,9 @@
 #include "screens/lobby/BattleEntry.h"
 #include "screens/lobby/EquipmentInfoPanel.h"
 #include "screens/lobby/EquipmentPanel.h"
+#include "screens/lobby/EnhancePanel.h"
+#include "screens/lobby/InlayPanel.h"
+#include "screens/lobby/RecastPanel.h"
 #include "screens/lobby/LobbyNavigation.h"
 #include "screens/lobby/MainPanel.h"
 #include "screens/lobby/StartLevelPanel.h"
@@ -171,6 +174,10 @@ GameScene BuildGameScene(const GameSceneServices& services) {
   gm->equipmentInfoPanel = EquipmentInfoPanel::Create(ui, parent);
   if (gm->equipmentPanel && gm->skillInfoPanel)
     engine::ui::SetSiblingIndex(gm->equipmentPanel->gameObject(), engine::ui::SiblingIndex(gm->skillInfoPanel->gameObject()));
+  // The enhance, recast and inlay screens open over the equipment screen from the detail window.
+  gm->enhancePanel = EnhancePanel::Create(ui, parent);
+  gm->recastPanel = RecastPanel::Create(ui, parent);
+  gm->inlayPanel = InlayPanel::Create(ui, parent);
   const struct {
     const void* screen;
     const char* name;
@@ -189,7 +196,10 @@ GameScene BuildGameScene(const GameSceneServices& services) {
                  {gm->patPanel, "pet (ui/pet/pat_panel.json)"},
                  {gm->startTanBaoPanel, "hunt start (ui/pet/start_tan_bao.json)"},
                  {gm->equipmentPanel, "equipment (ui/lobby/equipment_panel.json)"},
-                 {gm->equipmentInfoPanel, "equipment details (ui/lobby/equipment_info_panel.json)"}};
+                 {gm->equipmentInfoPanel, "equipment details (ui/lobby/equipment_info_panel.json)"},
+                 {gm->enhancePanel, "enhance (ui/lobby/enhance_panel.json)"},
+                 {gm->recastPanel, "recast (ui/lobby/recast_panel.json)"},
+                 {gm->inlayPanel, "inlay (ui/lobby/inlay_panel.json)"}};
   for (const auto& s : screens)
     if (!s.screen) {
       built.error = std::string("the ") + s.name + " screen could not be built";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "battle/GameManager.h"
 #include "battle/ZhanDouDatas.h"
@@ -14,6 +15,7 @@
 #include "screens/battle/GamePanel.h"
 #include "screens/battle/SelectSkillPanel.h"
 #include "screens/lobby/EquipmentInfoPanel.h"
+#include "screens/lobby/EquipmentNavigation.h"
 #include "screens/lobby/EquipmentPanel.h"
 #include "screens/lobby/LobbyNavigation.h"
 #include "screens/lobby/SelectPanel.h"
@@ -175,6 +177,42 @@ bool OpenEquipmentInfo(ScreenOpening& o) {
   return true;
 }
 
+// Piece N (from 0) of the profile's equipment list, or null with the reason given.
+EquipmentPtr PieceArgument(ScreenOpening& o, const char* screen) {
+  const std::string& a = o.argument;
+  const std::size_t count = GameDatas::playerEquipmentList.size();
+  const bool number = !a.empty() && a.size() <= 4 && a.find_first_not_of("0123456789") == std::string::npos;
+  if (!number || static_cast<std::size_t>(std::stoi(a)) >= count) {
+    Fail(o, count == 0 ? std::string(screen) + ": the profile has no equipment"
+                       : std::string(screen) + " takes a piece from 0 to " + std::to_string(count - 1));
+    return nullptr;
+  }
+  return GameDatas::playerEquipmentList[static_cast<std::size_t>(std::stoi(a))];
+}
+
+// A forge screen as the detail window's button opens it, over the equipment screen.
+bool OpenForge(ScreenOpening& o, const char* screen, const std::function<void(const EquipmentPtr&)>& opener) {
+  const EquipmentPtr piece = PieceArgument(o, screen);
+  if (!piece) return false;
+  if (!opener) return Fail(o, std::string("the game has no ") + screen + " screen");
+  if (!OpenEquipment(o)) return false;
+  opener(piece);
+  return true;
+}
+
+bool OpenEnhance(ScreenOpening& o) { return OpenForge(o, "enhance", EquipmentNavigation::openEnhance); }
+bool OpenRecast(ScreenOpening& o) { return OpenForge(o, "recast", EquipmentNavigation::openRecast); }
+// The inlay screen takes the detail window's own card, so it opens through that window.
+bool OpenInlay(ScreenOpening& o) {
+  const EquipmentPtr piece = PieceArgument(o, "inlay");
+  if (!piece) return false;
+  if (!EquipmentNavigation::openInlay || !o.gm.equipmentInfoPanel) return Fail(o, "the game has no inlay screen");
+  if (!OpenEquipment(o)) return false;
+  o.gm.equipmentInfoPanel->ShowPanel(piece, {540, 960}, false);
+  o.gm.equipmentInfoPanel->OnInlayButtonClick();
+  return true;
+}
+
 constexpr ScreenEntry kScreens[] = {
     {"main", "", "the main screen the game opens on", OpenMain},
     {"settings", "", "the settings screen over the main screen", OpenSettings},
@@ -196,6 +234,9 @@ constexpr ScreenEntry kScreens[] = {
     {"equipment:gems", "", "the equipment screen on its gem stock", OpenEquipmentGems},
     {"equipment:power", "", "the equipment screen on its skill power list", OpenEquipmentPower},
     {"equipment-info", "N", "the detail window of piece N (from 0) of the profile's equipment", OpenEquipmentInfo},
+    {"enhance", "N", "the enhance screen of piece N (from 0) of the profile's equipment", OpenEnhance},
+    {"recast", "N", "the recast screen of piece N (from 0) of the profile's equipment", OpenRecast},
+    {"inlay", "N", "the inlay screen of piece N (from 0) of the profile's equipment", OpenInlay},
 };
 
 }  // namespace

@@ -107,6 +107,8 @@ void EquipmentInfoPanel::ShowPanel(const EquipmentPtr& equipment, engine::Vec2 f
   if (!equipment || !ui_) return;
   isGamePanel = gamePanel;
   gameObject().SetActive(true);
+  // Over the result screen, which puts itself over everything when it opens.
+  engine::ui::SetAsLastSibling(gameObject());
   buttonsGridGo->SetActive(false);
   arrived_ = false;
   auto caption = [this](const std::string& path, const std::string& text) {

@@ -914,6 +914,38 @@ def caption_plate(w=96, h=48, r=16):
     return surf
 
 
+def forge_arrow(w=120, h=96):
+    """The forge screens' "becomes" arrow: a gold chevron pointing down from the piece as it is
+    to the piece as it will be."""
+    surf = surface(w, h)
+    ctx = context(surf)
+    pts = [(w * 0.30, h * 0.06), (w * 0.70, h * 0.06), (w * 0.70, h * 0.42), (w * 0.94, h * 0.42),
+           (w * 0.5, h * 0.94), (w * 0.06, h * 0.42), (w * 0.30, h * 0.42)]
+    poly(ctx, pts)
+    outline(ctx, 7, keep=True)
+    ctx.set_source(linear(0, 0, 0, h, [(0, rgb("#fff3b0")), (0.55, rgb("#ffc23a")), (1, rgb("#d47a10"))]))
+    ctx.fill()
+    return surf
+
+
+def gem_socket(size=160):
+    """An empty gem hole: a dark round socket in a bronze ring, for the inlay screen's holes."""
+    surf = surface(size, size)
+    ctx = context(surf)
+    c = size / 2
+    circle(ctx, c, c, c - 6)
+    outline(ctx, 6, keep=True)
+    ctx.set_source(radial(c, c, 0, c, [(0, rgb("#e7b866")), (0.8, rgb("#b07a30")), (1, rgb("#6a4314"))]))
+    ctx.fill()
+    circle(ctx, c, c, c * 0.68)
+    ctx.set_source(radial(c, c - c * 0.2, 0, c * 0.7, [(0, rgb("#3a4460")), (1, rgb("#121828"))]))
+    ctx.fill()
+    ellipse(ctx, c - c * 0.25, c - c * 0.32, c * 0.16, c * 0.08)
+    src(ctx, "#ffffff", 0.25)
+    ctx.fill()
+    return surf
+
+
 def build():
     """name -> surface, registering sizes, borders and notes."""
     pics = {}
@@ -981,6 +1013,8 @@ def build():
     add("caption_plate", caption_plate(), "dark band under a button caption", (18, 18, 18, 18))
     for kind, what in (("ban", "banned"), ("free", "free"), ("down", "less likely"), ("up", "more likely")):
         add("badge_%s" % kind, limit_badge(kind), "level start: badge of a skill that is %s on the level" % what)
+    add("forge_arrow", forge_arrow(), "enhance and recast: from the piece as it is to the piece as it will be")
+    add("gem_socket", gem_socket(), "inlay: an empty gem hole")
     return pics
 
 
