@@ -310,6 +310,21 @@ int GameCoreEquipment::GetHoleCount(const Equipment& equipment) {
   return std::clamp(static_cast<int>(equipment.equipmentQuality), 0, static_cast<int>(enEquipmentQuality::ChuanShuo));
 }
 
+int GameCoreEquipment::GetInlaidGemCount(const Equipment& equipment) {
+  const int holes = GetHoleCount(equipment);
+  int n = 0;
+  for (const auto& [hole, level] : equipment.inlayGems)
+    if (hole >= 0 && hole < holes) ++n;
+  return n;
+}
+
+bool GameCoreEquipment::CanInlayMore(const Equipment& equipment) {
+  if (GetInlaidGemCount(equipment) >= GetHoleCount(equipment)) return false;
+  for (const auto& [level, count] : GameDatas::playerGems)
+    if (count > 0) return true;
+  return false;
+}
+
 bool GameCoreEquipment::DoInlayGem(const EquipmentPtr& equipment, int holeId, int gemLevel) {
   // The screens offer only the piece's own empty holes and gems in stock; anything else would
   // put a gem where no screen shows it, destroy the gem already in the hole or make one from
@@ -359,7 +374,16 @@ bool GameCoreEquipment::DoHeChengGem(int gemLevel) {
   return undo.Commit(t, "DoHeChengGem");
 }
 
+bool GameCoreEquipment::HasGemToMerge() {
+  for (int level = 1; level < GameDatas::MaxGenLevel; ++level) {
+    const auto it = GameDatas::playerGems.find(level);
+    if (it != GameDatas::playerGems.end() && it->second >= GameDatas::GemUpgradeCostCount) return true;
+  }
+  return false;
+}
+
 bool GameCoreEquipment::DoYiJianHeChengGem() {
+  if (!HasGemToMerge()) return false;
   Undo undo;
   engine::PrefsTransaction t(GameDatas::Store());
   bool merged = false;

@@ -69,7 +69,16 @@ class GameCoreEquipment {
   static bool DoQuChuGem(const EquipmentPtr& equipment, int holeId);
   // How many holes the piece has, whatever an old or edited save holds.
   static int GetHoleCount(const Equipment& equipment);
+  // Gems in the piece's own holes; a save may name holes past them, which count for nothing.
+  static int GetInlaidGemCount(const Equipment& equipment);
+  // True when the piece has an empty hole and a gem is in stock to put in it: the one question
+  // behind the "inlay" red dot of the card, the detail window and the lobby.
+  static bool CanInlayMore(const Equipment& equipment);
   static bool DoHeChengGem(int gemLevel);
+  // True when some level holds enough gems to make one of the next level.
+  static bool HasGemToMerge();
+  // True when gems were merged and saved; false when there was nothing to merge (see
+  // HasGemToMerge) or the store refused, which puts the stock back.
   static bool DoYiJianHeChengGem();
   // Adds `changeValue` gems of `gemLevel` to the stock (a positive change creates the stock;
   // a stock that reaches 0 is removed) and saves the gems.

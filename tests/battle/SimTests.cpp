@@ -13,6 +13,7 @@
 #include "core/CommonDefine.h"
 #include "core/GameDatas.h"
 #include "engine/render/Renderer.h"
+#include "engine/store/PrefsStore.h"
 #include "rules/GameCore.h"
 #include "sim/SimCampaign.h"
 #include "sim/SimClock.h"
@@ -86,6 +87,29 @@ TEST_F(SimPolicyTest, TheBestPieceOfEachSlotIsWornAndTheRestRetrievedWithTheirGe
   ASSERT_EQ(GameDatas::playerEquipmentList.size(), 3u);  // the two worn pieces and the locked one
   EXPECT_EQ(Souls(), refund);
   EXPECT_EQ(GameDatas::playerGems, (Stock{{2, 1}}));
+}
+
+// A store that refuses every write: the piece meant to be worn stays in the bag, so nothing
+// may be dismantled and no count may claim what did not happen.
+TEST_F(SimPolicyTest, ARefusingStoreDismantlesNothingAndCountsNothing) {
+  Add(enEquipmentType::Weapon, 1, 1, true);
+  const EquipmentPtr better = Add(enEquipmentType::Weapon, 3, 1);
+  Add(enEquipmentType::Armor, 0, 1, true);
+  Add(enEquipmentType::Armor, 0, 1);  // a spare the quick retrieve would take
+  GameDatas::AttachStore(engine::MakeMemoryPrefsStore([](std::string_view) { return true; }));
+  const std::size_t pieces = GameDatas::playerEquipmentList.size();
+
+  sim::SpendLog log;
+  sim::EquipBestAndRetrieveRest(log);
+  EXPECT_FALSE(better->isEquip);
+  EXPECT_EQ(GameDatas::playerEquipmentList.size(), pieces) << "the better piece was dismantled";
+  EXPECT_EQ(log.piecesEquipped, 0);
+  EXPECT_EQ(log.piecesRetrieved, 0);
+
+  GameDatas::playerGems = {{3, 2}};
+  sim::ArrangeGems(log);
+  EXPECT_EQ(log.gemsInlaid, 0);
+  EXPECT_EQ(GameDatas::playerGems, (Stock{{3, 2}}));
 }
 
 TEST_F(SimPolicyTest, PiecesRankByTheirBaseWhateverTheirEnhanceLevel) {

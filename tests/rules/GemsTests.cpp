@@ -100,6 +100,7 @@ TEST_F(GemsTest, MergeAllWalksTheLevelsUpwards) {
   };
   for (const Case& c : cases) {
     SetStock(c.before);
+    EXPECT_EQ(GameCore::HasGemToMerge(), c.merged);
     EXPECT_EQ(GameCore::DoYiJianHeChengGem(), c.merged);
     EXPECT_EQ(SavedStock(), c.after);
   }

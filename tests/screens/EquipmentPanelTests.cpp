@@ -476,22 +476,40 @@ TEST_F(EquipmentPanelTest, TappingAGemDescribesItAndOffersTheUpgradeBelowTheTop)
 }
 
 TEST_F(EquipmentPanelTest, QuickUpgradeSaysWhetherAnythingMerged) {
+  // A save the store refuses is no "nothing to upgrade": the player had gems to merge, the
+  // store said no and logged why, and the stock stays as it was.
   struct Case {
+    const char* name;
     std::map<int, int> gems;
-    bool merged;
-  } cases[] = {{{{1, 3}, {2, 3}}, false}, {{{1, 17}, {2, 3}}, true}};
+    bool refuse;
+    const char* shown;  // "success", "nothing" or "" for no prompt at all
+    std::map<int, int> after;
+  } cases[] = {
+      {"nothing to merge", {{1, 3}, {2, 3}}, false, "nothing", {{1, 3}, {2, 3}}},
+      {"merged", {{1, 17}, {2, 3}}, false, "success", {{1, 1}, {2, 3}, {3, 1}}},
+      {"the store refuses", {{1, 17}, {2, 3}}, true, "", {{1, 17}, {2, 3}}},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshEquippedProfile();
     Dialogs::Reset();
     GameDatas::playerGems = c.gems;
     panel->ShowPanel();
     panel->OnQuikUpgradeButtonClick();
     ASSERT_TRUE(LastSelect());
+    if (c.refuse) RefuseSaves();
     LastSelect()->onButton(1);
-    ASSERT_TRUE(LastPrompt());
-    EXPECT_EQ(LastPrompt()->text,
-              c.merged ? Localization_Text::GemUpgradeSuccessText() : Localization_Text::QuikUpgradeFailText());
+    const std::string shown = c.shown;
+    if (shown.empty()) {
+      EXPECT_TRUE(Dialogs::ShownPrompts().empty()) << Dialogs::ShownPrompts().front().text;
+    } else {
+      ASSERT_TRUE(LastPrompt());
+      EXPECT_EQ(LastPrompt()->text,
+                shown == "success" ? Localization_Text::GemUpgradeSuccessText() : Localization_Text::QuikUpgradeFailText());
+    }
+    EXPECT_EQ(GameDatas::playerGems, c.after);
+    panel->HidePanel();
   }
-  EXPECT_EQ(GameDatas::playerGems, (std::map<int, int>{{1, 1}, {2, 3}, {3, 1}}));
 }
 
 // [SECTION] Quick retrieve

@@ -373,6 +373,10 @@ TEST_F(LobbyTest, TheEquipmentDotNamesItsFirstReason) {
     e->enhanceLevel(enhance);
     return e;
   };
+  auto inlaid = [](EquipmentPtr e, std::initializer_list<int> holes) {
+    for (int hole : holes) e->inlayGems[hole] = 1;
+    return e;
+  };
   const auto W = enEquipmentType::Weapon, J = enEquipmentType::Jewelry, A = enEquipmentType::Armor,
              S = enEquipmentType::Shoes;
   const auto Q0 = enEquipmentQuality::PuTong, Q2 = enEquipmentQuality::JingLiang;
@@ -390,6 +394,11 @@ TEST_F(LobbyTest, TheEquipmentDotNamesItsFirstReason) {
       {"free holes but no gem", {piece(W, true, Q2, 10), piece(J, true, Q2, 10), piece(A, true, Q2, 10), piece(S, true, Q2, 10)}, 0, 0, ""},
       {"lowest quality has no holes", {piece(W, true, Q0, 10), piece(J, true, Q0, 10), piece(A, true, Q0, 10), piece(S, true, Q0, 10)}, 0, 3, ""},
       {"an empty slot with nothing to put in it", {piece(W, true, Q0, 10)}, 0, 0, ""},
+      // An old save may keep gems in holes past the piece's quality: they fill none of its own.
+      {"gems only in holes the piece lacks", {inlaid(piece(W, true, Q2, 10), {2, 3}), inlaid(piece(J, true, Q2, 10), {0, 1}),
+        inlaid(piece(A, true, Q2, 10), {0, 1}), inlaid(piece(S, true, Q2, 10), {0, 1})}, 0, 3, "2"},
+      {"every own hole filled", {inlaid(piece(W, true, Q2, 10), {0, 1}), inlaid(piece(J, true, Q2, 10), {0, 1}),
+        inlaid(piece(A, true, Q2, 10), {0, 1}), inlaid(piece(S, true, Q2, 10), {0, 1})}, 0, 3, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -105,7 +105,9 @@ void EquipBestAndRetrieveRest(SpendLog& log) {
     for (const EquipmentPtr& e : GameDatas::playerEquipmentList)
       if (e && e->equipmentType == type && (!best || BetterPiece(*e, *best))) best = e;
     if (best && !best->isEquip) {
-      GameCore::DoEquipEquipment(best);
+      // A refused save leaves the best piece in the bag, where the quick retrieve below would
+      // dismantle it: spend nothing more this time.
+      if (!GameCore::DoEquipEquipment(best)) return;
       ++log.piecesEquipped;
     }
   }
@@ -114,8 +116,7 @@ void EquipBestAndRetrieveRest(SpendLog& log) {
     if (e && !e->isEquip && !e->isLock) ++spare;
   if (spare > 0) {
     // The quick retrieve of the equipment screen: souls and inlaid gems come back.
-    GameCore::DoQuikRetrieveButtonClick();
-    log.piecesRetrieved += spare;
+    if (GameCore::DoQuikRetrieveButtonClick()) log.piecesRetrieved += spare;
   }
 }
 
@@ -200,7 +201,7 @@ void ArrangeGems(SpendLog& log) {
     for (int hole = 0; hole < Quality(*e); ++hole) {
       const int level = BestStockLevel();
       if (level == 0) return;
-      GameCore::DoInlayGem(e, hole, level);
+      if (!GameCore::DoInlayGem(e, hole, level)) continue;  // refused: the gem stays in stock
       ++log.gemsInlaid;
     }
 }

@@ -43,10 +43,6 @@ EquipmentPanel* Screen() {
   return gm && gm->equipmentPanel && gm->equipmentPanel->IsShowing() ? gm->equipmentPanel : nullptr;
 }
 
-int HoleCount(const Equipment& e) {
-  return std::clamp(static_cast<int>(e.GetEquipmentQuality()), 0, PreEquipmentItem::kHoleCount);
-}
-
 }  // namespace
 
 EquipmentInfoPanel* EquipmentInfoPanel::Create(engine::ui::UISystem& ui, engine::Handle canvasParent) {
@@ -187,18 +183,13 @@ void EquipmentInfoPanel::RefreshButtons() {
 void EquipmentInfoPanel::RefreshXiaoHongDian() {
   const EquipmentPtr e = equipmentItem ? equipmentItem->equipment : nullptr;
   if (!e) return;
-  bool anyGem = false;
-  for (const auto& [level, count] : GameDatas::playerGems) anyGem = anyGem || count > 0;
-  int inlaid = 0;
-  for (const auto& [hole, level] : e->inlayGems)
-    if (hole >= 0 && hole < HoleCount(*e)) ++inlaid;
   bool typeWorn = false;
   for (const EquipmentPtr& other : GameDatas::playerEquipmentList)
     typeWorn = typeWorn || (other && other != e && other->isEquip && other->GetEquipmentType() == e->GetEquipmentType());
   enhanceXiaoHongDianGo->SetActive(e->isEquip && e->enhanceLevel() < GameDatas::MaxEnhanceLevel &&
                                    GameDatas::roleEnCryptData.equipmentSoul() >= e->GetEnhanceCostEquipmentSoul());
   equipXiaoHongDianGo->SetActive(!e->isEquip && !typeWorn);
-  inlayXiaoHongDianGo->SetActive(e->isEquip && inlaid < HoleCount(*e) && anyGem);
+  inlayXiaoHongDianGo->SetActive(e->isEquip && GameCore::CanInlayMore(*e));
 }
 
 void EquipmentInfoPanel::RefreshLists(bool gems, bool soul) {

@@ -525,10 +525,12 @@ void EquipmentPanel::OnQuikUpgradeButtonClick() {
                        {Localization_Text::QuXiaoButtonText(), Localization_Text::QueDingButtonText()},
                        [s, handle](int index) {
                          if (index != 1) return;
-                         if (!GameCore::DoYiJianHeChengGem()) {
+                         if (!GameCore::HasGemToMerge()) {
                            Dialogs::ShowPrompt(Localization_Text::QuikUpgradeFailText(), true);
                            return;
                          }
+                         // A refused save has put the stock back and logged the store's reason.
+                         if (!GameCore::DoYiJianHeChengGem()) return;
                          engine::GameObject* o = s->Get(handle);
                          if (auto* p = o ? o->GetComponent<EquipmentPanel>() : nullptr) p->RefreshGems();
                          Dialogs::ShowPrompt(Localization_Text::GemUpgradeSuccessText(), false);

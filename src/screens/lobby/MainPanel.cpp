@@ -378,12 +378,8 @@ std::string MainPanel::EquipmentXiaoHongDianReason() {
   for (const EquipmentPtr& e : list)
     if (e && e->isEquip && e->enhanceLevel() != GameDatas::MaxEnhanceLevel && souls >= e->GetEnhanceCostEquipmentSoul())
       return "0";
-  bool anyGem = false;
-  for (const auto& [level, count] : GameDatas::playerGems) anyGem = anyGem || count > 0;
-  if (anyGem)
-    for (const EquipmentPtr& e : list)
-      if (e && e->isEquip && static_cast<int>(e->inlayGems.size()) < static_cast<int>(e->GetEquipmentQuality()))
-        return "2";
+  for (const EquipmentPtr& e : list)
+    if (e && e->isEquip && GameCore::CanInlayMore(*e)) return "2";
   return "";
 }
 

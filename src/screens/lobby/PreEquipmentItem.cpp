@@ -31,19 +31,6 @@ bool Owned(const EquipmentPtr& e) {
   return e && std::find(list.begin(), list.end(), e) != list.end();
 }
 
-int HoleCount(const Equipment& e) {
-  return std::clamp(static_cast<int>(e.GetEquipmentQuality()), 0, PreEquipmentItem::kHoleCount);
-}
-
-// Gems in the holes the piece has; a save may name holes past them, which are not shown and
-// do not count as filled.
-int InlaidInOpenHoles(const Equipment& e) {
-  int n = 0;
-  for (const auto& [hole, level] : e.inlayGems)
-    if (hole >= 0 && hole < HoleCount(e)) ++n;
-  return n;
-}
-
 }  // namespace
 
 PreEquipmentItem* PreEquipmentItem::Create(engine::ui::UISystem& ui, engine::Handle parent) {
@@ -103,7 +90,7 @@ void PreEquipmentItem::SetData(const EquipmentPtr& e) {
   typeAndQualityText->text = Localization_Text::GetEquipmentTypeString(e->GetEquipmentType()) + " " +
                              Localization_Text::GetEquipmentQualityText(e->GetEquipmentQuality());
 
-  const int holes = HoleCount(*e);
+  const int holes = std::min(GameCore::GetHoleCount(*e), kHoleCount);
   for (int i = 0; i < kHoleCount; ++i) {
     genGridLockGoList[i]->SetActive(i >= holes);
     const auto gem = e->inlayGems.find(i);
@@ -169,9 +156,7 @@ std::string PreEquipmentItem::XiaoHongDianReason(const EquipmentPtr& e) {
     if (e->enhanceLevel() < GameDatas::MaxEnhanceLevel &&
         GameDatas::roleEnCryptData.equipmentSoul() >= e->GetEnhanceCostEquipmentSoul())
       return "0";
-    bool anyGem = false;
-    for (const auto& [level, count] : GameDatas::playerGems) anyGem = anyGem || count > 0;
-    if (anyGem && InlaidInOpenHoles(*e) < HoleCount(*e)) return "2";
+    if (GameCore::CanInlayMore(*e)) return "2";
     return "";
   }
   for (const EquipmentPtr& other : GameDatas::playerEquipmentList)
