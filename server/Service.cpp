@@ -124,6 +124,13 @@ OutgoingReply Service::Handle(const IncomingRequest& request, std::int64_t nowMs
     if (!limiter_.Allow("ip/" + request.peer, config_.perAddress)) return Transient(429);
     return GameAnalysis(request, nowMs);
   }
+  const bool known = path == "/GetServerTime.aspx" || path == "/checktime" || path == "/ServerConfig.txt" ||
+                     path == "/ping";
+  if (!known) {
+    OutgoingReply r;
+    r.status = 404;
+    return r;
+  }
   if (request.method != "GET" && request.method != "HEAD") {
     OutgoingReply r = Transient(405);
     r.allow = "GET, HEAD";
