@@ -1,5 +1,6 @@
 #include "server/Config.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -62,6 +63,7 @@ bool LoadConfig(const std::string& buildSettingsPath, const std::string& configP
       c.threads = j.value("threads", c.threads);
       c.dailyVictoryCap = j.value("dailyVictoryCap", c.dailyVictoryCap);
       c.countryCount = j.value("countryCount", c.countryCount);
+      c.readTimeoutSeconds = std::max(1, j.value("readTimeoutSeconds", c.readTimeoutSeconds));
       if (j.contains("serverConfigFile")) {
         std::ifstream in(j["serverConfigFile"].get<std::string>(), std::ios::binary);
         std::stringstream text;

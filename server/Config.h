@@ -22,6 +22,9 @@ struct Config {
   unsigned threads = 0;                 // 0: one per core
   int dailyVictoryCap = 30;             // counted victories per player and day
   int countryCount = 64;                // country ids 0..countryCount-1
+  // How long a connection may take to send a request: under the game's own 20 s, so a stalled
+  // sender is cut before its client gives up.
+  int readTimeoutSeconds = 10;
   RateLimit perAddress{20, 40};
   std::map<int, RateLimit> perUserByType{
       {0, {1.0 / 30, 2}}, {1, {0.5, 3}}, {2, {0.5, 3}}, {3, {0.1, 2}}, {4, {2, 20}}};

@@ -23,8 +23,6 @@ namespace {
 
 constexpr std::size_t kMaxBody = 64 * 1024;
 constexpr std::size_t kMaxHeader = 8 * 1024;
-// Under the game's own 20-second limit, so a stalled sender is cut before its client gives up.
-constexpr auto kReadTimeout = std::chrono::seconds(10);
 
 std::int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -48,7 +46,7 @@ class Session : public std::enable_shared_from_this<Session> {
     parser_.emplace();
     parser_->body_limit(kMaxBody);
     parser_->header_limit(kMaxHeader);
-    stream_.expires_after(kReadTimeout);
+    stream_.expires_after(std::chrono::seconds(service_.config().readTimeoutSeconds));
     http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::OnRead, shared_from_this()));
   }
 
@@ -91,7 +89,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void Write(std::shared_ptr<http::response<http::string_body>> res) {
-    stream_.expires_after(kReadTimeout);
+    stream_.expires_after(std::chrono::seconds(service_.config().readTimeoutSeconds));
     http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
       if (ec) return;
       if (!res->keep_alive()) return self->Close();

@@ -21,7 +21,8 @@ constexpr const char* kUsage =
     "  --listen HOST:PORT  address to serve on (default 127.0.0.1:8088; port 0 picks a free one)\n"
     "  --data DIR          folder of the database (default ./ringfall-server-data)\n"
     "  --config FILE       server settings (JSON): signKeys, minProtocolVersion, updateLog, cryptKey,\n"
-    "                      serverConfigFile, threads, dailyVictoryCap, countryCount, rateLimits\n"
+    "                      serverConfigFile, threads, dailyVictoryCap, countryCount, readTimeoutSeconds,\n"
+    "                      rateLimits\n"
     "Prints \"listening on http://HOST:PORT/\" first; stops cleanly on SIGTERM or SIGINT.\n";
 
 bool SplitHostPort(const std::string& text, std::string& host, unsigned short& port) {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -178,6 +179,17 @@ TEST_F(ServerProtocol, AnUploadIsStoredOnceWithTheServersOwnMembers) {
   EXPECT_EQ(stored.userIp, "127.0.0.1");
   EXPECT_EQ(stored.fd, run.fd);
   EXPECT_EQ(stored.skd, run.skd);
+
+  // Two copies arriving together still make one row.
+  const std::string twin = UploadJson(HonestRun("uploader", "m2", 4, 6, true, 99, false));
+  HttpResult a, b;
+  std::thread first([&] { a = S().Send(0, twin); });
+  std::thread second([&] { b = S().Send(0, twin); });
+  first.join();
+  second.join();
+  EXPECT_TRUE(IsAck(a));
+  EXPECT_TRUE(IsAck(b));
+  EXPECT_EQ(S().Count("uploads", "match_id = '" + Id("uploader/m2") + "'"), 1);
 }
 
 TEST_F(ServerProtocol, ImplausibleRunsAreKeptButNeitherServedNorScored) {
