@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/Validation.h"
+
 namespace ringfall::server {
 
 namespace {
@@ -73,6 +75,20 @@ bool LoadConfig(const std::string& buildSettingsPath, const std::string& configP
         if (!in || parsed.is_discarded() || !parsed.is_object()) {
           if (error) *error = "serverConfigFile is not a JSON object";
           return false;
+        }
+        // The game keys these maps by its channel names; any other key is a typo nobody would see.
+        for (const char* map : {"antiAddictionChannelVersionDatas", "weChatChannelVersionDatas"}) {
+          if (!parsed.contains(map)) continue;
+          if (!parsed[map].is_object()) {
+            if (error) *error = std::string("serverConfigFile: ") + map + " is not an object";
+            return false;
+          }
+          for (const auto& [channel, value] : parsed[map].items()) {
+            if (!IsChannelName(channel) || !value.is_object()) {
+              if (error) *error = std::string("serverConfigFile: ") + map + " has an unknown channel or entry " + channel;
+              return false;
+            }
+          }
         }
         c.serverConfigText = parsed.dump();
       }

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
-#include <set>
 
 #include "QuillCommonDll/PlayerMatchRecord.h"
 #include "QuillCommonDll/WebEquipment.h"
@@ -29,9 +28,6 @@ constexpr std::int64_t kPoolWindowMs = 14 * 24 * kHourMs;
 constexpr int kRankListSize = 100;
 constexpr int kRecentOpponents = 10;
 constexpr std::size_t kEnoughCandidates = 5;
-
-const std::set<std::string> kChannelNames = {"AppStore", "AppStoreIo", "Skelvo",   "SkelvoIo", "A4399", "QQ",
-                                             "qqQun",    "HaoYouKuaiBao", "GooglePlay", "Steam", "Fir"};
 
 // A refusal the client must not retry: it shows its network dialog where it waits for an answer
 // and drops the request otherwise.
@@ -373,7 +369,7 @@ OutgoingReply Service::Analytics(const std::string& data, std::int64_t nowMs) {
   const NewPlayerAnalytics& common = AnalyticsCommon(event);
   if (!IsId(common.userId)) return Refusal("userId is not an id");
   if (common.version.size() > 32) return Refusal("app version too long");
-  if (!kChannelNames.contains(common.channelId)) return Refusal("unknown channel");
+  if (!IsChannelName(common.channelId)) return Refusal("unknown channel");
   if (!UserAllowed(common.userId, 4)) return Transient(429);
   if (!store_.TouchPlayer(common.userId, nowMs, signature_)) return Transient(503);
   if (!store_.AddAnalytics(nowMs, common.userId, static_cast<int>(common.analyticsType), common.version,

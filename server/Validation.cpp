@@ -50,6 +50,12 @@ bool IsId(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
+bool IsChannelName(std::string_view text) {
+  static constexpr std::string_view kNames[] = {"AppStore", "AppStoreIo", "Skelvo",     "SkelvoIo", "A4399", "QQ",
+                                                "qqQun",    "HaoYouKuaiBao", "GooglePlay", "Steam", "Fir"};
+  return std::find(std::begin(kNames), std::end(kNames), text) != std::end(kNames);
+}
+
 bool IsNickname(std::string_view text) {
   const int units = Utf16Length(text);
   if (units < 1 || units > 15) return false;

@@ -14,6 +14,8 @@ inline constexpr std::size_t kMaxJsonDepth = 8;
 
 // 32 upper-case hexadecimal digits, the form the game's ids take.
 bool IsId(std::string_view text);
+// One of the eleven distribution channels' names, as analytics and the configuration carry them.
+bool IsChannelName(std::string_view text);
 // 1-15 UTF-16 units of valid UTF-8, none of , * & = CR LF (the game's own filter).
 bool IsNickname(std::string_view text);
 // Deeper nesting of objects and lists than `limit` (texts are skipped).

@@ -1,8 +1,13 @@
 // The server's rules below the HTTP layer: days, the form reader, nicknames, the run judge.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "QuillCommonDll/PlayerMatchRecord.h"
 #include "QuillCommonDll/WebEquipment.h"
+#include "server/Config.h"
 #include "server/Form.h"
 #include "server/GameDays.h"
 #include "server/RateLimiter.h"
@@ -100,6 +105,38 @@ TEST(ServerRules, RateLimiterRefillsAtItsRate) {
   EXPECT_TRUE(limiter.Allow("other", limit, t0));
   EXPECT_FALSE(limiter.Allow("k", limit, t0 + std::chrono::milliseconds(900)));
   EXPECT_TRUE(limiter.Allow("k", limit, t0 + std::chrono::milliseconds(1950)));
+}
+
+TEST(ServerConfig, TheServedConfigurationMustBeAnObjectKeyedByChannelNames) {
+  const auto dir = std::filesystem::temp_directory_path() / ("ringfall-config-test-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  struct Case {
+    const char* file;
+    bool ok;
+  };
+  const Case cases[] = {
+      {R"({"antiAddictionChannelVersionDatas":{"GooglePlay":{"version":3,"setData":1}},"future":1})", true},
+      {R"({"weChatChannelVersionDatas":{}})", true},
+      {R"({"weChatChannelVersionDatas":{"Googleplay":{"version":3}}})", false},
+      {R"({"weChatChannelVersionDatas":[]})", false},
+      {R"([])", false},
+      {R"({"antiAddictionChannelVersionDatas":)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ofstream(dir / "ServerConfig.txt") << c.file;
+    std::ofstream(dir / "config.json") << R"({"signKeys":{"13":"K"},"serverConfigFile":")" +
+                                              (dir / "ServerConfig.txt").string() + R"("})";
+    Config config;
+    std::string error;
+    EXPECT_EQ(LoadConfig("", (dir / "config.json").string(), config, &error), c.ok) << error;
+    if (c.ok) {
+      EXPECT_EQ(config.signKeys.at(13), "K");
+    } else {
+      EXPECT_NE(error.find("serverConfigFile"), std::string::npos) << error;
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
