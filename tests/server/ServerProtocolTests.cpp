@@ -13,6 +13,7 @@
 #include "QuillCommonDll/WebEquipment.h"
 #include "QuillCommonDll/WebRequests.h"
 #include "QuillCommonDll/WebSigning.h"
+#include "server/Form.h"
 #include "server/ServerHarness.h"
 
 namespace ringfall::server::testing {
@@ -120,6 +121,19 @@ TEST_F(ServerProtocol, BadRequestsAreRefusedAndWriteNothing) {
   }
   EXPECT_EQ(AllRows(), before);
   EXPECT_EQ(S().Count("players", "user_id LIKE '%DROP%'"), 0);
+}
+
+TEST_F(ServerProtocol, ChecksAreOverDecodedValuesWhateverTheFieldOrder) {
+  const std::string id = Id("shuffled");
+  // A space travels as '+', a plus as %2B; the check is over what they decode to.
+  const std::string data = WebRecordToJson(ChangePlayerCityRequestData{{}, id, 5, "a b+c"});
+  const std::string check = quill::RequestCheck("3", "13", "sig value", data, kKey13);
+  const std::string body = "check=" + check + "&data=" + EncodeFormValue(data) + "&Signature=sig+value" +
+                           "&version=13&requestType=3";
+  ASSERT_NE(body.find("%2B"), std::string::npos);
+  EXPECT_TRUE(IsAck(S().Post("/GameAnalysis.aspx", body)));
+  EXPECT_EQ(*S().Text("SELECT nickname FROM players WHERE user_id = '" + id + "'"), "a b+c");
+  EXPECT_EQ(*S().Text("SELECT last_signature FROM players WHERE user_id = '" + id + "'"), "sig value");
 }
 
 TEST_F(ServerProtocol, TheEndpointTakesOnlyPostsAndNeverRedirects) {
