@@ -141,7 +141,11 @@ HttpRequestId HttpClient::Impl::Start(const HttpRequest& request, HttpCallback d
   curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  // A form post is answered where it was sent or not at all: after a 301/302/303 libcurl would
+  // send it on as a GET without its form, and the server would see a request the game never
+  // made. The redirect's status comes back as a failure instead.
+  const bool followRedirects = request.method == HttpRequest::Method::Get;
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
   // Only the web: a URL from a server's answer must not reach files or other protocols.
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -22,6 +22,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/sdl/SdlApp.h"
 #include "localization/Localization_Text.h"
+#include "online/MatchRecordBuilder.h"
+#include "online/WebController.h"
 #include "platform/InterfaceManager.h"
 #include "platform/app/GameScene.h"
 #include "platform/app/RuntimeParts.h"
@@ -252,6 +254,22 @@ bool DisplayMissing(std::string* why) {
   return false;
 }
 
+// The window talks to the game server: requests run on the game manager's object, match runs
+// are uploaded at their normal end and every analytics event is sent. The headless runs,
+// the simulator and the tests install none of this and play on with no server.
+void ConnectToServer(GameManager& gm, engine::HttpClient& http, engine::App& app) {
+  WebController::Install(&http, [&gm](engine::Task task) { gm.engine().StartTask(gm.owner(), std::move(task)); });
+  WebController::openUrlHook = [&app](const std::string& address) {
+    if (!app.OpenUrl(address)) engine::LogWarning("could not open " + address);
+  };
+  GameManager::uploadMatchRecordHook = [](const MatchZhanDouDatas& match, bool isVictory) {
+    WebController::UploadPlayerMatchRecord(BuildPlayerMatchRecord(match, isVictory));
+  };
+  GameManager::analyticsHook = [](int type, const std::vector<std::int64_t>& canShuList) {
+    WebController::SendNewPlayerAnalytics(type, canShuList);
+  };
+}
+
 }  // namespace
 
 int RunWindow(const WindowOptions& options) {
@@ -302,6 +320,7 @@ int RunWindow(const WindowOptions& options) {
         battle::SetCurrentOpponent(&*reference.record);
       else
         engine::LogWarning("no match from the start screen: " + reference.message);
+      ConnectToServer(gm, world.http, *app);
       gm.DoStartUp();
       if (options.level > 0) {
         const std::string refusal = runtime::StartLevelAsAsked(options.level, *shown);
