@@ -1,13 +1,13 @@
 #include "online/WebController.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <memory>
 #include <utility>
+#include <variant>
 
 #include "QuillCommonDll/PlayerMatchRecord.h"
 #include "QuillCommonDll/WebDataBase.h"
+#include "QuillCommonDll/WebSigning.h"
 #include "core/BuildSettings.h"
 #include "core/CommonDefine.h"
 #include "core/Equipment.h"
@@ -20,8 +20,6 @@
 #include "rules/Dialogs.h"
 
 namespace {
-
-const char* kHtmlTail = "<!DOCTYPE html>";
 
 std::string RequestTypeName(enRequestType t) { return std::to_string(static_cast<int>(t)); }
 
@@ -75,31 +73,8 @@ void WebController::AddFormFieldsMd5code(engine::FormFields& formFields) {
 }
 
 std::optional<std::map<std::string, std::string>> WebController::JieXiReponse(std::string_view responseString) {
-  std::string_view kept = responseString.substr(0, responseString.find(kHtmlTail));
-  std::string joined;
-  std::size_t start = 0;
-  while (start <= kept.size()) {
-    std::size_t end = kept.find("\r\n", start);
-    if (end == std::string_view::npos) end = kept.size();
-    const std::string_view line = kept.substr(start, end - start);
-    if (!line.empty()) {
-      if (!joined.empty()) joined += "\r\n";
-      joined += line;
-    }
-    start = end + 2;
-  }
-  std::map<std::string, std::string> out;
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t amp = joined.find('&', from);
-    const std::string piece = joined.substr(from, amp == std::string::npos ? std::string::npos : amp - from);
-    const std::size_t eq = piece.find('=');
-    if (eq == std::string::npos || piece.find('=', eq + 1) != std::string::npos) return std::nullopt;
-    if (!out.emplace(piece.substr(0, eq), piece.substr(eq + 1)).second) return std::nullopt;
-    if (amp == std::string::npos) break;
-    from = amp + 1;
-  }
-  return out;
+  // The server writes its replies with the same reader's rules, so both read one way.
+  return quill::ParseReplyPairs(responseString);
 }
 
 WebController::ReplyOutcome WebController::HandleReply(enRequestType requestType, const engine::HttpResult& result,
@@ -152,8 +127,14 @@ WebController::ReplyOutcome WebController::HandleReply(enRequestType requestType
         return ReplyOutcome::Used;
       }
     } else if (requestType == enRequestType::GetRankData) {
-      if (doGetRankDataHook) doGetRankDataHook(data);
-      return ReplyOutcome::Used;
+      RankResponse rank;
+      std::string why;
+      if (!WebRecordFromJson(data, rank, &why)) {
+        error = "the rankings are unreadable: " + why;
+      } else {
+        if (doGetRankDataHook) doGetRankDataHook(rank);
+        return ReplyOutcome::Used;
+      }
     } else {
       return ReplyOutcome::Used;
     }
@@ -225,61 +206,51 @@ bool WebController::UploadPlayerMatchRecord(const PlayerMatchRecord& record) {
 }
 
 std::string WebController::NewPlayerAnalyticsJson(int analyticsType, const std::vector<std::int64_t>& canShuList) {
-  auto value = [&](std::size_t i) -> std::int64_t { return i < canShuList.size() ? canShuList[i] : 0; };
-  auto flag = [&](std::size_t i) { return value(i) != 0; };
-  auto equipped = [] {
-    nlohmann::json eq = nlohmann::json::array();
-    for (const EquipmentPtr& e : GameDatas::playerEquipmentList)
-      if (e && e->isEquip) eq.push_back(EquipmentToJson(*e));
-    return eq;
+  auto value = [&](std::size_t i) -> std::int32_t {
+    return i < canShuList.size() ? static_cast<std::int32_t>(canShuList[i]) : 0;
   };
-  // The event's own members come first, then the common ones, then the base record's.
-  nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  switch (analyticsType) {
-    case 1:  // StartGameLevel
-      j["levelId"] = static_cast<std::int32_t>(value(0));
-      j["eq"] = equipped();
-      break;
-    case 17:  // StartGameLevelRound
-      j["levelId"] = static_cast<std::int32_t>(value(0));
-      j["rid"] = static_cast<std::int32_t>(value(1));
-      j["sc"] = static_cast<std::int32_t>(value(2));
-      break;
-    case 2:  // EndGameLevel
-      j["levelId"] = static_cast<std::int32_t>(value(0));
-      j["endRoundId"] = static_cast<std::int32_t>(value(1));
-      j["isVectory"] = flag(2);
-      j["isFe"] = flag(3);
-      j["isCe"] = flag(4);
-      break;
-    case 3:  // StartMatch
-      j["matchStage"] = static_cast<std::int32_t>(value(0));
-      j["eq"] = equipped();
-      break;
-    case 4:  // EndMatch
-      j["matchStage"] = static_cast<std::int32_t>(value(0));
-      j["endRoundId"] = static_cast<std::int32_t>(value(1));
-      j["isVectory"] = flag(2);
-      j["isForcedEnd"] = flag(3);
-      break;
-    case 5:  // StartTrial
-      j["eq"] = equipped();
-      break;
-    case 6:  // EndTrial
-      j["endRoundId"] = static_cast<std::int32_t>(value(0));
-      j["isForcedEnd"] = flag(1);
-      break;
-    default: break;
+  auto flag = [&](std::size_t i) { return i < canShuList.size() && canShuList[i] != 0; };
+  std::vector<std::string> eq;
+  for (const EquipmentPtr& e : GameDatas::playerEquipmentList)
+    if (e && e->isEquip) eq.push_back(EquipmentToJson(*e));
+
+  AnyAnalytics event = MakeAnalytics(static_cast<enAnalyticsType>(analyticsType));
+  NewPlayerAnalytics& common = AnalyticsCommon(event);
+  common.analyticsType = static_cast<enAnalyticsType>(analyticsType);
+  common.userId = CommonDefine::GetUserId(-1);
+  common.ft = GameDatas::firstOpenDateTime;
+  common.channelId = ChannelName(BuildSettings::Get().channelId);
+  common.version = DeviceInfo::GetAppVersion();
+  common.sysl = static_cast<std::uint8_t>(DeviceInfo::GetDeviceLanguage());
+  common.setl = static_cast<std::uint8_t>(GameDatas::settingData.language);
+  if (auto* r = std::get_if<StartGameLevelAnalytics>(&event)) {
+    r->levelId = value(0);
+    r->eq = eq;
+  } else if (auto* r = std::get_if<StartGameLevelRoundAnalytics>(&event)) {
+    r->levelId = value(0);
+    r->rid = value(1);
+    r->sc = value(2);
+  } else if (auto* r = std::get_if<EndGameLevelAnalytics>(&event)) {
+    r->levelId = value(0);
+    r->endRoundId = value(1);
+    r->isVectory = flag(2);
+    r->isFe = flag(3);
+    r->isCe = flag(4);
+  } else if (auto* r = std::get_if<StartMatchAnalytics>(&event)) {
+    r->matchStage = value(0);
+    r->eq = eq;
+  } else if (auto* r = std::get_if<EndMatchAnalytics>(&event)) {
+    r->matchStage = value(0);
+    r->endRoundId = value(1);
+    r->isVectory = flag(2);
+    r->isForcedEnd = flag(3);
+  } else if (auto* r = std::get_if<StartTrialAnalytics>(&event)) {
+    r->eq = eq;
+  } else if (auto* r = std::get_if<EndTrialAnalytics>(&event)) {
+    r->endRoundId = value(0);
+    r->isForcedEnd = flag(1);
   }
-  j["analyticsType"] = static_cast<std::uint8_t>(analyticsType);
-  j["userId"] = CommonDefine::GetUserId(-1);
-  j["ft"] = static_cast<std::int64_t>(GameDatas::firstOpenDateTime);
-  j["channelId"] = ChannelName(BuildSettings::Get().channelId);
-  j["version"] = DeviceInfo::GetAppVersion();
-  j["sysl"] = static_cast<std::uint8_t>(DeviceInfo::GetDeviceLanguage());
-  j["setl"] = static_cast<std::uint8_t>(GameDatas::settingData.language);
-  j["requestOrResponseType"] = 0;
-  return j.dump();
+  return WebRecordToJson(event);
 }
 
 bool WebController::SendNewPlayerAnalytics(int analyticsType, const std::vector<std::int64_t>& canShuList) {

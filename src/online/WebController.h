@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "QuillCommonDll/WebRequests.h"
 #include "engine/core/Task.h"
 #include "engine/net/FormEncoding.h"
 
@@ -26,19 +27,10 @@ struct HttpResult;
 
 struct PlayerMatchRecord;
 
-// Its number is what travels in "requestType".
-enum class enRequestType : std::uint8_t {
-  UploadPlayerMatchRecord = 0,
-  GetMatchCompetitorData = 1,
-  GetRankData = 2,
-  ChangePlayerCityId = 3,
-  NewPlayerAnalytics = 4,
-};
-
 class WebController {
  public:
   static constexpr const char* webCoreAspx = "GameAnalysis.aspx";
-  static constexpr int protocolVersion = 13;
+  static constexpr int protocolVersion = kWebProtocolVersion;
   static constexpr double kRequestTimeoutSeconds = 20;
   // The whole transfer of one request; tests shorten it, Reset puts it back.
   static inline double requestTimeoutSeconds = kRequestTimeoutSeconds;
@@ -50,9 +42,9 @@ class WebController {
   // The transfers and the runner the request tasks live on. Both or nothing.
   static void Install(engine::HttpClient* http, std::function<void(engine::Task)> startTask);
   // The screens that wait for an answer (built later): the competitor's record starts the
-  // match, the ranking reply (its verified JSON text) fills the ranking screen.
+  // match, the rankings fill the ranking screen.
   static inline std::function<void(const PlayerMatchRecord&)> doStartMatchHook;
-  static inline std::function<void(const std::string& rankResponseJson)> doGetRankDataHook;
+  static inline std::function<void(const RankResponse&)> doGetRankDataHook;
   // Hides the tutorial screen; true when it was showing.
   static inline std::function<bool()> hideZhiDaoPanelHook;
   // Opens a web address with the platform's service.

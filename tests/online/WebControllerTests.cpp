@@ -13,6 +13,8 @@
 
 #include "FakeGameServer.h"
 #include "QuillCommonDll/PlayerMatchRecord.h"
+#include "QuillCommonDll/WebRequests.h"
+#include "QuillCommonDll/WebSigning.h"
 #include "core/BuildSettings.h"
 #include "core/CommonDefine.h"
 #include "core/GameDatas.h"
@@ -84,7 +86,7 @@ class WebControllerTest : public ::testing::Test {
     e.time().fixedStep = 1.0f / 60;
     WebController::Install(&http, [this](engine::Task t) { e.StartTask(owner.handle(), std::move(t)); });
     WebController::doStartMatchHook = [this](const PlayerMatchRecord& r) { competitors.push_back(r); };
-    WebController::doGetRankDataHook = [this](const std::string& json) { rankReplies.push_back(json); };
+    WebController::doGetRankDataHook = [this](const RankResponse& r) { rankReplies.push_back(r); };
   }
   ~WebControllerTest() override { testenv::ResetGame(); }
 
@@ -109,7 +111,7 @@ class WebControllerTest : public ::testing::Test {
   engine::HttpClient http{e};
   engine::GameObject& owner = e.scene().Create("GameManager");
   std::vector<PlayerMatchRecord> competitors;
-  std::vector<std::string> rankReplies;
+  std::vector<RankResponse> rankReplies;
 };
 
 // [SECTION] The form
@@ -123,6 +125,7 @@ TEST_F(WebControllerTest, TheFormCarriesItsFieldsInOrderWithTheCheckOverTheRawVa
                                        {"data", data},
                                        {"check", "7300442011E3136C4D28EB2ED63D88C9"}};
   EXPECT_EQ(form, expected);
+  EXPECT_EQ(form.back().second, quill::RequestCheck("2", "13", "", data, kKey));
 
   // Through the wire a name with a no-break space and a plus arrives encoded, and the server's
   // check over the decoded values is the one the game made over the raw ones.
@@ -271,15 +274,24 @@ TEST_F(WebControllerTest, VerifiedRepliesReachTheWaitingScreens) {
   rival.nickname = "Rival";
   rival.matchStage = 12;
   server.Queue(Server::Reply(200, Signed(PlayerMatchRecordToJson(rival)) + "\r\n<!DOCTYPE html><html></html>"));
-  const std::string rank = "{\"requestOrResponseType\":0,\"pRankList\":[]}";
-  server.Queue(Server::Reply(200, Signed(rank)));
+  // Our server escapes what would split the reply, so a name may hold any of it.
+  RankResponse rank;
+  PlayerRankResponseItem first;
+  first.userId = kUser;
+  first.name = "A&B=C<!DOCTYPE html>";
+  first.score = 900;
+  rank.pRankList = {first};
+  rank.cityRankScores[86].score = 900;
+  rank.pRank = 1;
+  rank.yd = "2026/03/13";
+  server.Queue(Server::Reply(200, quill::SignedReplyBody(WebRecordToJson(rank), kKey)));
   ASSERT_TRUE(WebController::Send(enRequestType::GetMatchCompetitorData, "{\"requestOrResponseType\":0}"));
   ASSERT_TRUE(AllAnswered());
   ASSERT_TRUE(WebController::Send(enRequestType::GetRankData, "{\"requestOrResponseType\":0}"));
   ASSERT_TRUE(AllAnswered());
   ASSERT_EQ(competitors.size(), 1u);
   EXPECT_EQ(competitors[0], rival);
-  EXPECT_EQ(rankReplies, std::vector<std::string>{rank});
+  EXPECT_EQ(rankReplies, std::vector<RankResponse>{rank});
   EXPECT_TRUE(boxes().empty());
 }
 
