@@ -36,19 +36,11 @@ std::string ChannelName(int channelId) {
 
 std::string WebController::url() { return BuildSettings::Get().serverBaseUrl; }
 
-void WebController::Install(engine::HttpClient* http, std::function<void(engine::Task)> startTask) {
+void WebController::Install(engine::HttpClient* http, std::function<void(engine::Task)> startTask,
+                            std::function<double()> engineTime) {
   http_ = http;
   startTask_ = std::move(startTask);
-}
-
-void WebController::Reset() {
-  http_ = nullptr;
-  startTask_ = nullptr;
-  doStartMatchHook = nullptr;
-  doGetRankDataHook = nullptr;
-  hideZhiDaoPanelHook = nullptr;
-  openUrlHook = nullptr;
-  requestTimeoutSeconds = kRequestTimeoutSeconds;
+  engineTimeHook = std::move(engineTime);
 }
 
 // [SECTION] The request form and the reply

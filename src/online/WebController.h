@@ -40,7 +40,8 @@ class WebController {
 
   // [SECTION] What the game installs; Reset clears all of it (ResetSeams calls it).
   // The transfers and the runner the request tasks live on. Both or nothing.
-  static void Install(engine::HttpClient* http, std::function<void(engine::Task)> startTask);
+  static void Install(engine::HttpClient* http, std::function<void(engine::Task)> startTask,
+                      std::function<double()> engineTime = nullptr);
   // The screens that wait for an answer (built later): the competitor's record starts the
   // match, the rankings fill the ranking screen.
   static inline std::function<void(const PlayerMatchRecord&)> doStartMatchHook;
@@ -49,7 +50,19 @@ class WebController {
   static inline std::function<bool()> hideZhiDaoPanelHook;
   // Opens a web address with the platform's service.
   static inline std::function<void(const std::string&)> openUrlHook;
-  static void Reset();
+  static void Reset() {
+    http_ = nullptr;
+    startTask_ = nullptr;
+    doStartMatchHook = nullptr;
+    doGetRankDataHook = nullptr;
+    hideZhiDaoPanelHook = nullptr;
+    openUrlHook = nullptr;
+    requestTimeoutSeconds = kRequestTimeoutSeconds;
+    startUpTimeoutSeconds = kStartUpTimeoutSeconds;
+    isNetworkEnable = false;
+    delDoNetwork = nullptr;
+    engineTimeHook = nullptr;
+  }
 
   // [SECTION] The request form and the reply
   // "requestType", "version", "Signature", "data", then the check over them.
@@ -85,11 +98,38 @@ class WebController {
   // The event's record as it travels.
   static std::string NewPlayerAnalyticsJson(int analyticsType, const std::vector<std::int64_t>& canShuList);
 
+  // [SECTION] The start-up network steps: a probe, the time, the server's configuration.
+  // The outcome handed to `delDoNetwork`.
+  static constexpr int kNetworkReady = 0;  // time and configuration obtained
+  static constexpr int kNoNetwork = 1;     // no probe got through
+  static constexpr int kNoTime = 2;        // no time source answered, or no configuration
+  // No start-up fetch may leave the player waiting forever on a stalled connection.
+  static constexpr double kStartUpTimeoutSeconds = 10;
+  static inline double startUpTimeoutSeconds = kStartUpTimeoutSeconds;
+  // Set once a probe got through; stays set for the run.
+  static inline bool isNetworkEnable = false;
+  static inline std::function<void(int code)> delDoNetwork;
+  // The engine's clock, which a failing probe's retry window is measured on.
+  static inline std::function<double()> engineTimeHook;
+  // Remembers the callback and, unless the network is already known to work, starts the probes.
+  static void WaitNetworkEnab(std::function<void(int code)> callback);
+  // Fetches the time (the public service, then our own server), then the configuration.
+  static void StartGetServerTime();
+  static void GetIsEnableSupport();
+  // The public service's seconds since 1970 (UTC) from its XML: the first "root" element's "t".
+  static std::optional<std::int64_t> ReadPublicTimeXml(std::string_view xml);
+  // Our server's reply "t=<seconds>", already counted in UTC+8 terms.
+  static std::optional<std::int64_t> ReadOwnServerTime(std::string_view body);
+
   // [SECTION] The update prompt
   static void ShowUpdatePrompt(const std::string& updateLogString);
   static void OpenUpdateUrl();
 
  private:
+  static void Report(int code);
+  static engine::Task WaitNetworkEnableIe(std::string address);
+  static engine::Task GetServerTimeIe();
+  static engine::Task GetIsEnableSupportIe();
   static inline engine::HttpClient* http_ = nullptr;
   static inline std::function<void(engine::Task)> startTask_;
 };

@@ -1,6 +1,7 @@
 // A stand-in game server on 127.0.0.1 and a free port: it keeps every request body posted to
 // the request endpoint and answers each with the next answer the test queued (a signed reply
-// when none is left). An answer may hold its reply until Release, to let a client time out.
+// when none is left), and answers GETs of any path as the test set them. An answer may hold
+// its reply until Release, to let a client time out.
 #pragma once
 
 #include <httplib.h>
@@ -9,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -63,10 +65,23 @@ class FakeGameServer {
       res.status = a.status;
       res.set_content(a.body, "text/html");
     });
-    server_.Get("/GameAnalysis.aspx", [this](const httplib::Request&, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
-      ++gets_;
-      res.set_content("a GET is not a request", "text/plain");
+    // Any GET: the next answer queued for its path (the last one stays), else 404.
+    server_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+      Answer a;
+      {
+        std::unique_lock lock(mutex_);
+        ++getCounts_[req.path];
+        auto it = getAnswers_.find(req.path);
+        if (it == getAnswers_.end() || it->second.empty()) {
+          res.status = 404;
+          return;
+        }
+        a = it->second.front();
+        if (it->second.size() > 1) it->second.pop_front();
+        if (a.hold) released_.wait_for(lock, std::chrono::seconds(10), [this] { return release_; });
+      }
+      res.status = a.status;
+      res.set_content(a.body, "text/plain");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -84,6 +99,19 @@ class FakeGameServer {
     std::lock_guard lock(mutex_);
     answers_.push_back(std::move(a));
   }
+  // GETs of `path` get `a` (after the ones queued before it; the last one stays).
+  void OnGet(const std::string& path, Answer a) {
+    std::lock_guard lock(mutex_);
+    getAnswers_[path].push_back(std::move(a));
+  }
+  void ClearGet(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    getAnswers_.erase(path);
+  }
+  int gets(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return getCounts_[path];
+  }
   void SetDefaultBody(std::string body) {
     std::lock_guard lock(mutex_);
     defaultBody_ = std::move(body);
@@ -97,10 +125,6 @@ class FakeGameServer {
     std::lock_guard lock(mutex_);
     return bodies_;
   }
-  int gets() {
-    std::lock_guard lock(mutex_);
-    return gets_;
-  }
 
  private:
   httplib::Server server_;
@@ -112,7 +136,8 @@ class FakeGameServer {
   std::deque<Answer> answers_;
   std::string defaultBody_;
   std::vector<std::string> bodies_;
-  int gets_ = 0;
+  std::map<std::string, std::deque<Answer>> getAnswers_;
+  std::map<std::string, int> getCounts_;
 };
 
 }  // namespace onlinetest

@@ -300,7 +300,7 @@ TEST_F(WebControllerTest, ARedirectedRequestIsAFailureNeverAGet) {
   server.Queue(Server::Redirect("/GameAnalysis.aspx"));
   ASSERT_TRUE(WebController::Send(enRequestType::GetRankData, "{\"requestOrResponseType\":0}"));
   ASSERT_TRUE(AllAnswered());
-  EXPECT_EQ(server.gets(), 0);
+  EXPECT_EQ(server.gets("/GameAnalysis.aspx"), 0);
   EXPECT_EQ(server.bodies().size(), 1u);
   EXPECT_TRUE(rankReplies.empty());
   ASSERT_EQ(boxes().size(), 1u);
