@@ -29,6 +29,7 @@
 #include "platform/app/RuntimeParts.h"
 #include "platform/app/Seams.h"
 #include "rules/Dialogs.h"
+#include "screens/lobby/InitNetworkPanel.h"
 #include "screens/lobby/PromptPanel.h"
 #include "screens/lobby/SelectPanel.h"
 #include "screens/lobby/BattleEntry.h"
@@ -254,11 +255,21 @@ bool DisplayMissing(std::string* why) {
   return false;
 }
 
-// The window talks to the game server: requests run on the game manager's object, match runs
+// The window talks to the game server: start-up waits for the network, the time and the
+// server configuration; requests run on the game manager's object, match runs
 // are uploaded at their normal end and every analytics event is sent. The headless runs,
 // the simulator and the tests install none of this and play on with no server.
 void ConnectToServer(GameManager& gm, engine::HttpClient& http, engine::App& app) {
-  WebController::Install(&http, [&gm](engine::Task task) { gm.engine().StartTask(gm.owner(), std::move(task)); });
+  WebController::Install(
+      &http, [&gm](engine::Task task) { gm.engine().StartTask(gm.owner(), std::move(task)); },
+      [&gm] { return gm.engine().time().time; });
+  // Start-up waits behind the network screen; its time replaces the device's clock.
+  GameManager::initNetworkHook = [&gm](std::function<void()> doNetworkEnable) {
+    if (gm.initNetworkPanel)
+      gm.initNetworkPanel->ShowPanel(std::move(doNetworkEnable));
+    else
+      doNetworkEnable();
+  };
   WebController::openUrlHook = [&app](const std::string& address) {
     if (!app.OpenUrl(address)) engine::LogWarning("could not open " + address);
   };
