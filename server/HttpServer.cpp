@@ -1,0 +1,173 @@
+#include "server/HttpServer.h"
+
+#include <chrono>
+#include <iostream>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include "server/Service.h"
+
+namespace ringfall::server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+constexpr std::size_t kMaxBody = 64 * 1024;
+constexpr std::size_t kMaxHeader = 8 * 1024;
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(tcp::socket socket, Service& service) : stream_(std::move(socket)), service_(service) {
+    beast::error_code ec;
+    const auto remote = stream_.socket().remote_endpoint(ec);
+    peer_ = ec ? std::string() : remote.address().to_string();
+  }
+
+  void Start() {
+    asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::Read, shared_from_this()));
+  }
+
+ private:
+  void Read() {
+    parser_.emplace();
+    parser_->body_limit(kMaxBody);
+    parser_->header_limit(kMaxHeader);
+    stream_.expires_after(std::chrono::seconds(service_.config().readTimeoutSeconds));
+    http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::OnRead, shared_from_this()));
+  }
+
+  void OnRead(beast::error_code ec, std::size_t) {
+    if (ec == http::error::end_of_stream) return Close();
+    if (ec == http::error::body_limit || ec == http::error::header_limit) {
+      // Answer and hang up: what is left of the body is never read.
+      auto res = std::make_shared<http::response<http::string_body>>(http::status::payload_too_large, 11);
+      res->set(http::field::connection, "close");
+      res->set(http::field::cache_control, "no-store");
+      res->keep_alive(false);
+      res->prepare_payload();
+      return Write(res);
+    }
+    if (ec) return;  // a time-out or a broken request: drop the connection
+    http::request<http::string_body> req = parser_->release();
+    IncomingRequest in;
+    in.method = std::string(req.method_string());
+    in.target = std::string(req.target());
+    in.contentType = std::string(req[http::field::content_type]);
+    in.body = std::move(req.body());
+    in.peer = peer_;
+    OutgoingReply out;
+    try {
+      out = service_.Handle(in, NowMs());
+    } catch (const std::exception& e) {
+      std::clog << "request failed: " << e.what() << '\n';
+      out = OutgoingReply{};
+      out.status = 503;
+    }
+    auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(out.status),
+                                                                   req.version());
+    if (!out.body.empty() || out.status == 200) res->set(http::field::content_type, out.contentType);
+    res->set(http::field::cache_control, out.cacheControl);
+    if (!out.allow.empty()) res->set(http::field::allow, out.allow);
+    res->keep_alive(req.keep_alive());
+    if (req.method() != http::verb::head) res->body() = std::move(out.body);
+    res->prepare_payload();
+    Write(res);
+  }
+
+  void Write(std::shared_ptr<http::response<http::string_body>> res) {
+    stream_.expires_after(std::chrono::seconds(service_.config().readTimeoutSeconds));
+    http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
+      if (ec) return;
+      if (!res->keep_alive()) return self->Close();
+      self->Read();
+    });
+  }
+
+  void Close() {
+    beast::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+  }
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  Service& service_;
+  std::string peer_;
+};
+
+}  // namespace
+
+struct HttpServer::Impl {
+  Service& service;
+  asio::io_context ioc;
+  tcp::acceptor acceptor{ioc};
+  asio::signal_set signals{ioc, SIGINT, SIGTERM};
+  std::string error;
+
+  explicit Impl(Service& s) : service(s) {}
+
+  void Accept() {
+    acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+      if (!acceptor.is_open()) return;
+      if (!ec) std::make_shared<Session>(std::move(socket), service)->Start();
+      Accept();
+    });
+  }
+};
+
+HttpServer::HttpServer(Service& service, const std::string& host, unsigned short port)
+    : impl_(std::make_unique<Impl>(service)) {
+  beast::error_code ec;
+  const auto address = asio::ip::make_address(host, ec);
+  if (ec) {
+    impl_->error = "not an address: " + host;
+    return;
+  }
+  const tcp::endpoint endpoint(address, port);
+  impl_->acceptor.open(endpoint.protocol(), ec);
+  if (!ec) impl_->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) impl_->acceptor.bind(endpoint, ec);
+  if (!ec) impl_->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) impl_->error = "cannot listen on " + host + ":" + std::to_string(port) + ": " + ec.message();
+}
+
+HttpServer::~HttpServer() = default;
+
+bool HttpServer::ok() const { return impl_->error.empty(); }
+const std::string& HttpServer::error() const { return impl_->error; }
+std::string HttpServer::host() const { return impl_->acceptor.local_endpoint().address().to_string(); }
+unsigned short HttpServer::port() const { return impl_->acceptor.local_endpoint().port(); }
+
+void HttpServer::Run(unsigned threads) {
+  impl_->signals.async_wait([this](beast::error_code, int) { Stop(); });
+  impl_->Accept();
+  std::vector<std::thread> pool;
+  for (unsigned i = 1; i < threads; ++i) pool.emplace_back([this] { impl_->ioc.run(); });
+  impl_->ioc.run();
+  for (auto& t : pool) t.join();
+}
+
+void HttpServer::Stop() {
+  asio::post(impl_->ioc, [this] {
+    beast::error_code ec;
+    impl_->acceptor.close(ec);
+    impl_->signals.cancel(ec);
+    impl_->ioc.stop();
+  });
+}
+
+}  // namespace ringfall::server

@@ -1,0 +1,30 @@
+#include "server/RateLimiter.h"
+
+#include <algorithm>
+
+namespace ringfall::server {
+
+bool RateLimiter::Allow(const std::string& key, const RateLimit& limit, Clock::time_point now) {
+  std::lock_guard lock(mutex_);
+  // Full buckets carry no information; dropping them now and then bounds the memory a stream of
+  // new keys can take.
+  if (now - lastSweep_ > std::chrono::minutes(1)) {
+    lastSweep_ = now;
+    std::erase_if(buckets_, [&](const auto& entry) {
+      const double idle = std::chrono::duration<double>(now - entry.second.last).count();
+      return entry.second.tokens + idle * entry.second.perSecond >= entry.second.burst;
+    });
+  }
+  auto [it, fresh] = buckets_.try_emplace(key, Bucket{limit.burst, now, limit.perSecond, limit.burst});
+  Bucket& b = it->second;
+  if (!fresh) {
+    const double elapsed = std::chrono::duration<double>(now - b.last).count();
+    b.tokens = std::min(limit.burst, b.tokens + elapsed * limit.perSecond);
+    b.last = now;
+  }
+  if (b.tokens < 1) return false;
+  b.tokens -= 1;
+  return true;
+}
+
+}  // namespace ringfall::server

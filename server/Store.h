@@ -1,0 +1,102 @@
+// The server's storage: one SQLite file in the data folder, in WAL mode with full syncs, so a
+// write that returned has reached the disk. Every statement is prepared; all calls are
+// serialised on one connection.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ringfall::server {
+
+struct UploadRow {
+  std::string userId;
+  std::string matchId;
+  std::int64_t receivedMs = 0;
+  int protocolVersion = 0;
+  int matchStage = 0;
+  int minEquipStage = 0;
+  int maxEquipStage = 0;
+  int cid = -1;
+  std::string userIp;
+  std::string lockString;
+  int points = 0;
+  std::string day;
+  std::string recordJson;
+};
+
+struct IssueRow {
+  std::string opponentMatchId;
+  double opponentLastT = 0;
+  std::int64_t opponentLastHp = 0;
+};
+
+struct PoolEntry {
+  std::string userId;
+  std::string matchId;
+  int minEquipStage = 0;
+  int maxEquipStage = 0;
+  std::string recordJson;
+};
+
+struct ScoreRow {
+  std::string userId;
+  std::string nickname;
+  int cid = -1;
+  int score = 0;
+};
+
+class Store {
+ public:
+  ~Store();
+  static std::unique_ptr<Store> Open(const std::string& dataDir, std::string* error);
+  // The schema version the file is at after its migrations ran.
+  int SchemaVersion();
+
+  // Notes a request from a player (creating the player on first sight).
+  bool TouchPlayer(const std::string& userId, std::int64_t nowMs, const std::string& signature);
+  bool SetCountry(const std::string& userId, int cid);
+  bool SetNickname(const std::string& userId, const std::string& nickname);
+
+  enum class Insert { Stored, Duplicate, Failed };
+  // Stores the upload and, in the same transaction, adds its points to its day (for the player,
+  // within `dailyCap` counted victories, and for its country). A repeat of (user, match) changes
+  // nothing.
+  Insert AddUpload(const UploadRow& row, int dailyCap);
+  bool HasUpload(const std::string& userId, const std::string& matchId);
+
+  std::vector<IssueRow> IssuesSince(const std::string& userId, int stage, std::int64_t sinceMs);
+  std::vector<std::string> LastIssuedMatchIds(const std::string& userId, int count);
+  bool AddIssue(const std::string& userId, int stage, const IssueRow& issue, std::int64_t nowMs);
+  // Servable runs at `stage` and protocol version, newer than `sinceMs`, the latest per player,
+  // none of `excludedUser`'s.
+  std::vector<PoolEntry> Pool(int stage, int protocolVersion, const std::string& excludedUser, std::int64_t sinceMs);
+
+  // The day's players with points, best first: score, then who reached it first, then id.
+  std::vector<ScoreRow> DayTable(const std::string& day, int limit);
+  // 1-based place of `userId` on `day`, 0 when without points; `score` gets the points.
+  int PlaceOf(const std::string& day, const std::string& userId, int* score);
+  std::map<int, int> CountryScores(const std::string& day);
+
+  bool AddAnalytics(std::int64_t nowMs, const std::string& userId, int type, const std::string& appVersion,
+                    const std::string& channel, const std::string& recordJson);
+
+ private:
+  Store() = default;
+  sqlite3_stmt* Prepare(const char* sql);
+  bool Exec(const char* sql);
+  bool Migrate(std::string* error);
+
+  std::mutex mutex_;
+  sqlite3* db_ = nullptr;
+  std::map<const char*, sqlite3_stmt*> statements_;
+};
+
+}  // namespace ringfall::server
