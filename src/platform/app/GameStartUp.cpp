@@ -259,17 +259,20 @@ bool DisplayMissing(std::string* why) {
 // server configuration; requests run on the game manager's object, match runs
 // are uploaded at their normal end and every analytics event is sent. The headless runs,
 // the simulator and the tests install none of this and play on with no server.
-void ConnectToServer(GameManager& gm, engine::HttpClient& http, engine::App& app) {
+// A window that goes straight into a level (`--level N`, a developer's shortcut) does not wait
+// for the network and keeps the device's clock.
+void ConnectToServer(GameManager& gm, engine::HttpClient& http, engine::App& app, bool waitForNetwork) {
   WebController::Install(
       &http, [&gm](engine::Task task) { gm.engine().StartTask(gm.owner(), std::move(task)); },
       [&gm] { return gm.engine().time().time; });
   // Start-up waits behind the network screen; its time replaces the device's clock.
-  GameManager::initNetworkHook = [&gm](std::function<void()> doNetworkEnable) {
-    if (gm.initNetworkPanel)
-      gm.initNetworkPanel->ShowPanel(std::move(doNetworkEnable));
-    else
-      doNetworkEnable();
-  };
+  if (waitForNetwork)
+    GameManager::initNetworkHook = [&gm](std::function<void()> doNetworkEnable) {
+      if (gm.initNetworkPanel)
+        gm.initNetworkPanel->ShowPanel(std::move(doNetworkEnable));
+      else
+        doNetworkEnable();
+    };
   WebController::openUrlHook = [&app](const std::string& address) {
     if (!app.OpenUrl(address)) engine::LogWarning("could not open " + address);
   };
@@ -331,7 +334,7 @@ int RunWindow(const WindowOptions& options) {
         battle::SetCurrentOpponent(&*reference.record);
       else
         engine::LogWarning("no match from the start screen: " + reference.message);
-      ConnectToServer(gm, world.http, *app);
+      ConnectToServer(gm, world.http, *app, options.level <= 0);
       gm.DoStartUp();
       if (options.level > 0) {
         const std::string refusal = runtime::StartLevelAsAsked(options.level, *shown);
