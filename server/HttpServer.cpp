@@ -4,6 +4,7 @@
 #include <iostream>
 #include <optional>
 #include <thread>
+#include <utility>  // Boost 1.74's asio uses std::exchange without including it
 #include <vector>
 
 #include <boost/asio.hpp>

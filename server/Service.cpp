@@ -19,6 +19,7 @@
 namespace ringfall::server {
 
 thread_local std::string Service::replyKey_;
+thread_local std::string Service::signature_;
 
 namespace {
 
@@ -195,6 +196,7 @@ OutgoingReply Service::GameAnalysis(const IncomingRequest& request, std::int64_t
   if (!quill::ConstantTimeEquals(check, quill::RequestCheck(rt, versionText, signature, data, key->second)))
     return Refusal("bad check");
   replyKey_ = key->second;
+  signature_ = signature.substr(0, 128);
   if (DeeperThan(data, kMaxJsonDepth)) return Refusal("data nested too deeply");
 
   if (version < config_.minProtocolVersion) {
@@ -222,7 +224,7 @@ OutgoingReply Service::Upload(const std::string& data, int version, const std::s
   // A retry after a lost answer carries the same run: it is already safe, say so.
   if (store_.HasUpload(r.userId, r.matchId)) return Ack();
   if (!UserAllowed(r.userId, 0)) return Transient(429);
-  if (!store_.TouchPlayer(r.userId, nowMs, "")) return Transient(503);
+  if (!store_.TouchPlayer(r.userId, nowMs, signature_)) return Transient(503);
 
   // The server's own members, whatever a retry sent in them.
   r.recordDateTime = Utc8IsoText(nowMs);
@@ -281,7 +283,7 @@ OutgoingReply Service::Competitor(const std::string& data, int version, std::int
   if (!IsId(q.userId)) return Refusal("userId is not an id");
   if (q.matchStage < 1 || q.matchStage > kMaxMatchStage) return Refusal("matchStage out of range");
   if (!UserAllowed(q.userId, 1)) return Transient(429);
-  if (!store_.TouchPlayer(q.userId, nowMs, "")) return Transient(503);
+  if (!store_.TouchPlayer(q.userId, nowMs, signature_)) return Transient(503);
   // Nothing worn arrives as an empty range; judge by the stage itself.
   int lo = q.minEquipStage, hi = q.maxEquipStage;
   if (lo > hi) lo = hi = q.matchStage;
@@ -324,7 +326,7 @@ OutgoingReply Service::Rank(const std::string& data, std::int64_t nowMs) {
   if (!WebRecordFromJson(data, q, &error)) return Refusal("rank request unreadable");
   if (!IsId(q.userId)) return Refusal("userId is not an id");
   if (!UserAllowed(q.userId, 2)) return Transient(429);
-  if (!store_.TouchPlayer(q.userId, nowMs, "")) return Transient(503);
+  if (!store_.TouchPlayer(q.userId, nowMs, signature_)) return Transient(503);
   const std::string today = DayId(nowMs);
   RankResponse reply;
   for (const ScoreRow& row : store_.DayTable(today, kRankListSize)) {
@@ -354,7 +356,7 @@ OutgoingReply Service::Country(const std::string& data, std::int64_t nowMs) {
   if (!WebRecordFromJson(data, q, &error)) return Refusal("country request unreadable");
   if (!IsId(q.userId)) return Refusal("userId is not an id");
   if (!UserAllowed(q.userId, 3)) return Transient(429);
-  if (!store_.TouchPlayer(q.userId, nowMs, "")) return Transient(503);
+  if (!store_.TouchPlayer(q.userId, nowMs, signature_)) return Transient(503);
   if (q.cid >= 0 && q.cid < config_.countryCount && !store_.SetCountry(q.userId, q.cid)) return Transient(503);
   if (IsNickname(q.nickName)) {
     if (!store_.SetNickname(q.userId, q.nickName)) return Transient(503);
@@ -373,7 +375,7 @@ OutgoingReply Service::Analytics(const std::string& data, std::int64_t nowMs) {
   if (common.version.size() > 32) return Refusal("app version too long");
   if (!kChannelNames.contains(common.channelId)) return Refusal("unknown channel");
   if (!UserAllowed(common.userId, 4)) return Transient(429);
-  if (!store_.TouchPlayer(common.userId, nowMs, "")) return Transient(503);
+  if (!store_.TouchPlayer(common.userId, nowMs, signature_)) return Transient(503);
   if (!store_.AddAnalytics(nowMs, common.userId, static_cast<int>(common.analyticsType), common.version,
                            common.channelId, WebRecordToJson(event)))
     return Transient(503);

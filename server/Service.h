@@ -54,6 +54,8 @@ class Service {
   std::mt19937_64 random_{std::random_device{}()};
   // The key of the request being answered (replies are signed with the requester's version's).
   static thread_local std::string replyKey_;
+  // The requester's app signature, noted with the player.
+  static thread_local std::string signature_;
 };
 
 }  // namespace ringfall::server
