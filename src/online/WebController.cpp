@@ -168,7 +168,13 @@ engine::Task WebController::SendDataIe(enRequestType requestType, std::string da
   engine::FormFields form = MakeRequestForm(requestType, dataJson);
   engine::HttpClient* http = http_;
   if (!http) co_return;
-  const engine::HttpResult result = co_await http->PostForm(url() + webCoreAspx, std::move(form), requestTimeoutSeconds);
+  engine::HttpRequest request;
+  request.method = engine::HttpRequest::Method::PostForm;
+  request.url = url() + webCoreAspx;
+  request.form = std::move(form);
+  request.timeoutSeconds = requestTimeoutSeconds;
+  request.maxBodyBytes = kMaxReplyBytes;
+  const engine::HttpResult result = co_await http->Send(std::move(request));
   HandleReply(requestType, result, retry);
 }
 

@@ -8,6 +8,7 @@
 // dropped with a log line, so the game plays on with no server.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,6 +23,7 @@
 
 namespace engine {
 class HttpClient;
+struct HttpRequest;
 struct HttpResult;
 }  // namespace engine
 
@@ -34,6 +36,9 @@ class WebController {
   static constexpr double kRequestTimeoutSeconds = 20;
   // The whole transfer of one request; tests shorten it, Reset puts it back.
   static inline double requestTimeoutSeconds = kRequestTimeoutSeconds;
+
+  // Past this a reply is not something the game asked for: its records are a few KB.
+  static constexpr std::size_t kMaxReplyBytes = 1u << 20;
 
   // The server's base URL (a build setting, ending in "/").
   static std::string url();
@@ -130,6 +135,8 @@ class WebController {
   static engine::Task WaitNetworkEnableIe(std::string address);
   static engine::Task GetServerTimeIe();
   static engine::Task GetIsEnableSupportIe();
+  // A GET of our server or the time service, bounded in time and size.
+  static engine::HttpRequest BoundedGet(std::string address);
   static inline engine::HttpClient* http_ = nullptr;
   static inline std::function<void(engine::Task)> startTask_;
 };

@@ -65,6 +65,14 @@ bool ReadVersionSets(const nlohmann::json& j, const char* member, std::map<std::
 
 }  // namespace
 
+engine::HttpRequest WebController::BoundedGet(std::string address) {
+  engine::HttpRequest request;
+  request.url = std::move(address);
+  request.timeoutSeconds = startUpTimeoutSeconds;
+  request.maxBodyBytes = kMaxReplyBytes;
+  return request;
+}
+
 void WebController::Report(int code) {
   if (delDoNetwork) delDoNetwork(code);
 }
@@ -132,7 +140,7 @@ void WebController::StartGetServerTime() {
 engine::Task WebController::GetServerTimeIe() {
   std::optional<DateTime> serverTime;
   if (engine::HttpClient* http = http_) {
-    const engine::HttpResult r = co_await http->Get(BuildSettings::Get().timeServiceUrl, startUpTimeoutSeconds);
+    const engine::HttpResult r = co_await http->Send(BoundedGet(BuildSettings::Get().timeServiceUrl));
     if (r.ok()) {
       if (const auto t = ReadPublicTimeXml(r.body)) {
         serverTime = DateTime::FromUnixSeconds(static_cast<double>(*t)).AddSeconds(8 * 3600);
@@ -146,7 +154,7 @@ engine::Task WebController::GetServerTimeIe() {
   }
   if (!serverTime) {
     if (engine::HttpClient* http = http_) {
-      const engine::HttpResult r = co_await http->Get(url() + "GetServerTime.aspx", startUpTimeoutSeconds);
+      const engine::HttpResult r = co_await http->Send(BoundedGet(url() + "GetServerTime.aspx"));
       if (r.ok()) {
         if (const auto t = ReadOwnServerTime(r.body)) {
           serverTime = DateTime::FromUnixSeconds(static_cast<double>(*t));
@@ -178,7 +186,7 @@ void WebController::GetIsEnableSupport() {
 engine::Task WebController::GetIsEnableSupportIe() {
   engine::HttpClient* http = http_;
   if (!http) co_return;
-  const engine::HttpResult r = co_await http->Get(url() + "ServerConfig.txt", startUpTimeoutSeconds);
+  const engine::HttpResult r = co_await http->Send(BoundedGet(url() + "ServerConfig.txt"));
   std::string error;
   ServerConfigData config;
   if (!r.ok()) {

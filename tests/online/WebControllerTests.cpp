@@ -295,16 +295,27 @@ TEST_F(WebControllerTest, VerifiedRepliesReachTheWaitingScreens) {
   EXPECT_TRUE(boxes().empty());
 }
 
-// The endpoint moved: the post is not resent as an empty GET, and the player is told.
-TEST_F(WebControllerTest, ARedirectedRequestIsAFailureNeverAGet) {
-  server.Queue(Server::Redirect("/GameAnalysis.aspx"));
-  ASSERT_TRUE(WebController::Send(enRequestType::GetRankData, "{\"requestOrResponseType\":0}"));
-  ASSERT_TRUE(AllAnswered());
+// A moved endpoint (the post is not resent as an empty GET) and a reply far larger than any
+// record are failures the player is told of.
+TEST_F(WebControllerTest, ARedirectOrAnOversizedReplyIsAFailure) {
+  const std::string huge = Signed("{\"requestOrResponseType\":0,\"pad\":\"" +
+                                  std::string(WebController::kMaxReplyBytes, 'x') + "\"}");
+  const std::vector<std::pair<const char*, Server::Answer>> cases = {
+      {"redirected", Server::Redirect("/GameAnalysis.aspx")},
+      {"oversized", Server::Reply(200, huge)},
+  };
+  for (const auto& [name, answer] : cases) {
+    SCOPED_TRACE(name);
+    Dialogs::Reset();
+    server.Queue(answer);
+    ASSERT_TRUE(WebController::Send(enRequestType::GetRankData, "{\"requestOrResponseType\":0}"));
+    ASSERT_TRUE(AllAnswered());
+    EXPECT_TRUE(rankReplies.empty());
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, Localization_Text::WangLuoYiChangText());
+  }
   EXPECT_EQ(server.gets("/GameAnalysis.aspx"), 0);
-  EXPECT_EQ(server.bodies().size(), 1u);
-  EXPECT_TRUE(rankReplies.empty());
-  ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0].text, Localization_Text::WangLuoYiChangText());
+  EXPECT_EQ(server.bodies().size(), 2u);
 }
 
 TEST_F(WebControllerTest, ARequestThatOutlastsItsTimeOutShowsTheNetworkDialog) {

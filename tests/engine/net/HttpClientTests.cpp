@@ -186,6 +186,29 @@ TEST_F(HttpTest, AGetFollowsARedirectAndAFormPostStopsAtIt) {
   EXPECT_EQ(server.helloPosts(), 0);
 }
 
+// An answer longer than its request allows ends as a failure that says why; within it, whole.
+TEST_F(HttpTest, AnAnswerPastItsRequestsBoundFails) {
+  const std::string hello = "hello from the test server";
+  for (const std::size_t bound : {hello.size() - 1, hello.size()}) {
+    SCOPED_TRACE(bound);
+    engine::HttpRequest request;
+    request.url = server.Url("/hello");
+    request.timeoutSeconds = 5;
+    request.maxBodyBytes = bound;
+    std::optional<HttpResult> result;
+    http->Send(request, [&](HttpResult r) { result = std::move(r); });
+    ASSERT_TRUE(FramesUntil([&] { return result.has_value(); }));
+    if (bound < hello.size()) {
+      EXPECT_FALSE(result->ok());
+      EXPECT_NE(result->ErrorText().find("larger than " + std::to_string(bound)), std::string::npos)
+          << result->ErrorText();
+    } else {
+      ASSERT_TRUE(result->ok()) << result->ErrorText();
+      EXPECT_EQ(result->body, hello);
+    }
+  }
+}
+
 Task FetchAndMark(HttpClient& http, std::string url, bool& resumed) {
   (void)co_await http.Get(url, 10);
   resumed = true;
