@@ -23,6 +23,8 @@
 #include "localization/Localization_Text.h"
 #include "online/WebController.h"
 #include "rules/Dialogs.h"
+#include "core/Equipment.h"
+#include "support/ProfileFixtures.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -457,6 +459,22 @@ TEST_F(WebControllerTest, AnalyticsRecordsCarryTheirMembersWithFlagsAsBooleans) 
   s.channelId = 8;
   BuildSettings::Set(s);
   EXPECT_EQ(nlohmann::json::parse(WebController::NewPlayerAnalyticsJson(0, {}))["channelId"], "GooglePlay");
+}
+
+// The events that carry the worn equipment carry exactly what a match record does: each worn
+// piece's own JSON text, in the order of the equipment list.
+TEST_F(WebControllerTest, EquipmentEventsCarryTheWornPiecesAsTheMatchRecordDoes) {
+  testenv::LoadShippedTables();
+  testenv::MakeEquippedProfile();
+  std::vector<std::string> worn;
+  for (const EquipmentPtr& e : GameDatas::playerEquipmentList)
+    if (e && e->isEquip) worn.push_back(EquipmentToJson(*e));
+  ASSERT_EQ(worn.size(), 4u);
+  for (const int type : {1, 3, 5}) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    const nlohmann::json j = nlohmann::json::parse(WebController::NewPlayerAnalyticsJson(type, {7}));
+    EXPECT_EQ(j["eq"].get<std::vector<std::string>>(), worn);
+  }
 }
 
 }  // namespace
