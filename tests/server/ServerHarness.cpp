@@ -52,7 +52,7 @@ ServerProcess::ServerProcess(std::string configJson) {
                  R"("2":{"perSecond":100000,"burst":100000},"3":{"perSecond":100000,"burst":100000},)"
                  R"("4":{"perSecond":100000,"burst":100000}}})";
   std::ofstream(configPath_) << configJson;
-  WebCommonDefine::SetCryptKey(kCryptKey);
+  if (WebCommonDefine::CryptKey() != kCryptKey) WebCommonDefine::SetCryptKey(kCryptKey);
 }
 
 ServerProcess::~ServerProcess() {
@@ -237,7 +237,8 @@ std::string Id(const std::string& seed) { return quill::Md5Upper(seed); }
 
 PlayerMatchRecord HonestRun(const std::string& user, const std::string& match, int stage, int pieceStage, bool finished,
                       double lastT, bool isVictory) {
-  WebCommonDefine::SetCryptKey(kCryptKey);
+  // Set once: tests build runs from several threads at a time, and the key is a shared static.
+  [[maybe_unused]] static const bool keyed = (WebCommonDefine::SetCryptKey(kCryptKey), true);
   PlayerMatchRecord r;
   r.userId = Id(user);
   r.matchId = Id(user + "/" + match);
