@@ -65,6 +65,7 @@ struct Transfer {
   curl_slist* headers = nullptr;
   std::string body;
   std::string statusLine;  // of the last answer (after redirects)
+  std::size_t maxBodyBytes = kMaxBodyBytes;
   bool tooLarge = false;
   bool cancelled = false;
   HttpCallback done;
@@ -79,7 +80,7 @@ struct Transfer {
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const std::size_t n = size * count;
-  if (t->body.size() + n > kMaxBodyBytes) {
+  if (t->body.size() + n > t->maxBodyBytes) {
     t->tooLarge = true;
     return 0;  // curl ends the transfer with a write error
   }
@@ -131,6 +132,7 @@ HttpRequestId HttpClient::Impl::Start(const HttpRequest& request, HttpCallback d
   auto t = std::make_unique<Transfer>();
   t->id = HttpRequestId{nextId_++};
   t->done = std::move(done);
+  if (request.maxBodyBytes > 0) t->maxBodyBytes = std::min(request.maxBodyBytes, kMaxBodyBytes);
   t->easy = curl_easy_init();
   CURL* e = t->easy;
   curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
@@ -141,7 +143,11 @@ HttpRequestId HttpClient::Impl::Start(const HttpRequest& request, HttpCallback d
   curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  // A form post is answered where it was sent or not at all: after a 301/302/303 libcurl would
+  // send it on as a GET without its form, and the server would see a request the game never
+  // made. The redirect's status comes back as a failure instead.
+  const bool followRedirects = request.method == HttpRequest::Method::Get;
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
   // Only the web: a URL from a server's answer must not reach files or other protocols.
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -205,7 +211,7 @@ void HttpClient::Impl::Poll() {
     r.error = KindOf(code);
     if (raw->tooLarge) {
       r.error = HttpErrorKind::Other;
-      r.message = "the answer is larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+      r.message = "the answer is larger than " + std::to_string(raw->maxBodyBytes) + " bytes";
     } else if (code != CURLE_OK) {
       r.message = raw->errorBuffer[0] ? raw->errorBuffer : curl_easy_strerror(code);
     } else if (r.status < 200 || r.status >= 300) {

@@ -57,6 +57,8 @@ struct HttpRequest {
   std::string url;
   FormFields form;             // PostForm only
   double timeoutSeconds = 0;  // the whole transfer; 0 or less: no time-out of our own
+  // A longer answer ends the transfer as a failure; 0: the client's own bound (32 MiB).
+  std::size_t maxBodyBytes = 0;
 };
 
 struct HttpRequestId {

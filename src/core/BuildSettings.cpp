@@ -73,6 +73,9 @@ bool BuildSettings::Load(std::string* error, const std::filesystem::path& fileAr
   text("serverBaseUrl", s.serverBaseUrl);
   text("requestSignKey", s.requestSignKey);
   text("storePageUrl", s.storePageUrl);
+  text("networkProbeUrlA", s.networkProbeUrlA);
+  text("networkProbeUrlB", s.networkProbeUrlB);
+  text("timeServiceUrl", s.timeServiceUrl);
   text("storeClientId", s.storeClientId);
   text("storeClientToken", s.storeClientToken);
   text("analyticsAppId", s.analyticsAppId);

@@ -15,6 +15,11 @@ struct BuildSettings {
   std::string serverBaseUrl;   // the game server, ending in "/"
   std::string requestSignKey;  // signs requests to the game server
   std::string storePageUrl;    // opened by the update prompt
+  // The start-up check: two addresses that prove the network works, and the public time
+  // service (its XML form). By default all three are our own server.
+  std::string networkProbeUrlA;
+  std::string networkProbeUrlB;
+  std::string timeServiceUrl;
   std::string storeClientId;
   std::string storeClientToken;
   std::string analyticsAppId;

@@ -1,6 +1,8 @@
 // The records of the player profile, as they are kept in memory and saved.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,7 +71,18 @@ struct PlayerTuJian {
 };
 
 // Server-side switches fetched at start-up; filled by the online code.
-struct ServerConfigData {};
+// One channel's switch for one app version.
+struct VersionSetData {
+  std::int32_t version = 0;
+  std::int32_t setData = 0;
+  bool operator==(const VersionSetData&) const = default;
+};
+// The server's per-channel switches, keyed by the channel's name; unknown members are ignored.
+struct ServerConfigData {
+  std::map<std::string, VersionSetData> antiAddictionChannelVersionDatas;
+  std::map<std::string, VersionSetData> weChatChannelVersionDatas;
+  bool operator==(const ServerConfigData&) const = default;
+};
 
 // JSON forms (compact, members in declaration order; scrambled fields followed by their
 // plain properties where the record's fields are public). Reads keep a member's default when

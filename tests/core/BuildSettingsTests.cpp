@@ -12,7 +12,8 @@ namespace {
 const char* kGood = R"({"cryptKey":"ABCDEFGHIJKLMNOP","saveDataMd5Key":"saltsalt9","channelId":2,
   "serverBaseUrl":"http://127.0.0.1/","requestSignKey":"sign-secret","storePageUrl":"x","storeClientId":"x",
 "storeClientToken":"x","analyticsAppId":"x","adAppId":"x","adRewardUnitId":"x",
-  "playerChatGroup":"123"})";
+  "playerChatGroup":"123","networkProbeUrlA":"http://127.0.0.1/ping","networkProbeUrlB":"http://127.0.0.1/",
+  "timeServiceUrl":"http://127.0.0.1/checktime?otype=xml"})";
 
 class BuildSettingsTest : public ::testing::Test {
  protected:

@@ -30,6 +30,7 @@
 #include "screens/lobby/EquipmentPanel.h"
 #include "screens/lobby/EnhancePanel.h"
 #include "screens/lobby/InlayPanel.h"
+#include "screens/lobby/InitNetworkPanel.h"
 #include "screens/lobby/RecastPanel.h"
 #include "screens/lobby/LobbyNavigation.h"
 #include "screens/lobby/MainPanel.h"
@@ -178,6 +179,7 @@ GameScene BuildGameScene(const GameSceneServices& services) {
   gm->enhancePanel = EnhancePanel::Create(ui, parent);
   gm->recastPanel = RecastPanel::Create(ui, parent);
   gm->inlayPanel = InlayPanel::Create(ui, parent);
+  gm->initNetworkPanel = InitNetworkPanel::Create(ui);
   const struct {
     const void* screen;
     const char* name;
@@ -199,7 +201,8 @@ GameScene BuildGameScene(const GameSceneServices& services) {
                  {gm->equipmentInfoPanel, "equipment details (ui/lobby/equipment_info_panel.json)"},
                  {gm->enhancePanel, "enhance (ui/lobby/enhance_panel.json)"},
                  {gm->recastPanel, "recast (ui/lobby/recast_panel.json)"},
-                 {gm->inlayPanel, "inlay (ui/lobby/inlay_panel.json)"}};
+                 {gm->inlayPanel, "inlay (ui/lobby/inlay_panel.json)"},
+                 {gm->initNetworkPanel, "start-up network (ui/lobby/init_network_panel.json)"}};
   for (const auto& s : screens)
     if (!s.screen) {
       built.error = std::string("the ") + s.name + " screen could not be built";

@@ -22,11 +22,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/sdl/SdlApp.h"
 #include "localization/Localization_Text.h"
+#include "online/MatchRecordBuilder.h"
+#include "online/WebController.h"
 #include "platform/InterfaceManager.h"
 #include "platform/app/GameScene.h"
 #include "platform/app/RuntimeParts.h"
 #include "platform/app/Seams.h"
 #include "rules/Dialogs.h"
+#include "screens/lobby/InitNetworkPanel.h"
 #include "screens/lobby/PromptPanel.h"
 #include "screens/lobby/SelectPanel.h"
 #include "screens/lobby/BattleEntry.h"
@@ -252,6 +255,35 @@ bool DisplayMissing(std::string* why) {
   return false;
 }
 
+// The window talks to the game server: start-up waits for the network, the time and the
+// server configuration; requests run on the game manager's object, match runs
+// are uploaded at their normal end and every analytics event is sent. The headless runs,
+// the simulator and the tests install none of this and play on with no server.
+// A window that goes straight into a level (`--level N`, a developer's shortcut) does not wait
+// for the network and keeps the device's clock.
+void ConnectToServer(GameManager& gm, engine::HttpClient& http, engine::App& app, bool waitForNetwork) {
+  WebController::Install(
+      &http, [&gm](engine::Task task) { gm.engine().StartTask(gm.owner(), std::move(task)); },
+      [&gm] { return gm.engine().time().time; });
+  // Start-up waits behind the network screen; its time replaces the device's clock.
+  if (waitForNetwork)
+    GameManager::initNetworkHook = [&gm](std::function<void()> doNetworkEnable) {
+      if (gm.initNetworkPanel)
+        gm.initNetworkPanel->ShowPanel(std::move(doNetworkEnable));
+      else
+        doNetworkEnable();
+    };
+  WebController::openUrlHook = [&app](const std::string& address) {
+    if (!app.OpenUrl(address)) engine::LogWarning("could not open " + address);
+  };
+  GameManager::uploadMatchRecordHook = [](const MatchZhanDouDatas& match, bool isVictory) {
+    WebController::UploadPlayerMatchRecord(BuildPlayerMatchRecord(match, isVictory));
+  };
+  GameManager::analyticsHook = [](int type, const std::vector<std::int64_t>& canShuList) {
+    WebController::SendNewPlayerAnalytics(type, canShuList);
+  };
+}
+
 }  // namespace
 
 int RunWindow(const WindowOptions& options) {
@@ -302,6 +334,7 @@ int RunWindow(const WindowOptions& options) {
         battle::SetCurrentOpponent(&*reference.record);
       else
         engine::LogWarning("no match from the start screen: " + reference.message);
+      ConnectToServer(gm, world.http, *app, options.level <= 0);
       gm.DoStartUp();
       if (options.level > 0) {
         const std::string refusal = runtime::StartLevelAsAsked(options.level, *shown);

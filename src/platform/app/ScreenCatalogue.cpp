@@ -17,6 +17,7 @@
 #include "screens/lobby/EquipmentInfoPanel.h"
 #include "screens/lobby/EquipmentNavigation.h"
 #include "screens/lobby/EquipmentPanel.h"
+#include "screens/lobby/InitNetworkPanel.h"
 #include "screens/lobby/LobbyNavigation.h"
 #include "screens/lobby/SelectPanel.h"
 #include "screens/lobby/MainPanel.h"
@@ -213,8 +214,29 @@ bool OpenInlay(ScreenOpening& o) {
   return true;
 }
 
+// The start-up screen three seconds into its wait (no request goes out from a look).
+bool OpenNetwork(ScreenOpening& o) {
+  InitNetworkPanel* panel = o.gm.initNetworkPanel;
+  if (!panel) return Fail(o, "the game has no start-up network screen");
+  if (o.gm.mainPanel) o.gm.mainPanel->HidePanel();
+  panel->gameObject().SetActive(true);
+  panel->RestartTimer();
+  o.run(3.2);
+  return true;
+}
+
+// The same screen when no probe got through: the box that offers Retry.
+bool OpenNetworkRetry(ScreenOpening& o) {
+  if (!OpenNetwork(o)) return false;
+  o.gm.initNetworkPanel->OnNetworkOutcome(1);
+  o.run(0.5);
+  return true;
+}
+
 constexpr ScreenEntry kScreens[] = {
     {"main", "", "the main screen the game opens on", OpenMain},
+    {"network", "", "the start-up network screen three seconds into its wait", OpenNetwork},
+    {"network-retry", "", "the start-up network screen's retry box after a failed probe", OpenNetworkRetry},
     {"settings", "", "the settings screen over the main screen", OpenSettings},
     {"old-player-gift", "", "the old player's weapon gift over the settings screen", OpenOldPlayerGift},
     {"skill-select", "", "the next level's skill selection before its first round", OpenSelection},

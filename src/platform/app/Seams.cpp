@@ -5,6 +5,7 @@
 #include "platform/InterfaceManager.h"
 #include "platform/OldPlayerPanel.h"
 #include "platform/SetPanel.h"
+#include "online/WebController.h"
 #include "platform/app/GameScene.h"
 #include "rules/Dialogs.h"
 #include "rules/GameCoreBattle.h"
@@ -34,6 +35,7 @@ void ResetSeams() {
   GameManager::uploadMatchRecordHook = nullptr;
   GameManager::initNetworkHook = nullptr;
   GameManager::checkZhiDaoHook = nullptr;
+  WebController::Reset();
 
   // The screens' calls to one another.
   BattleEntry::Reset();

@@ -171,6 +171,44 @@ TEST_F(HttpTest, FormPostBodyIsUrlEncodedUtf8InFieldOrder) {
   }
 }
 
+// A GET may follow a redirect to the page it names; a form post never does: libcurl would turn
+// it into a GET without its form, and a server answering that would look like an answer to it.
+TEST_F(HttpTest, AGetFollowsARedirectAndAFormPostStopsAtIt) {
+  std::optional<HttpResult> got, posted;
+  http->Get(server.Url("/moved"), 5, [&](HttpResult r) { got = std::move(r); });
+  http->PostForm(server.Url("/moved"), {{"data", "{}"}}, 5, [&](HttpResult r) { posted = std::move(r); });
+  ASSERT_TRUE(FramesUntil([&] { return got.has_value() && posted.has_value(); }));
+  ASSERT_TRUE(got->ok()) << got->ErrorText();
+  EXPECT_EQ(got->body, "hello from the test server");
+  EXPECT_FALSE(posted->ok());
+  EXPECT_EQ(posted->status, 302);
+  EXPECT_NE(posted->ErrorText().find("302"), std::string::npos) << posted->ErrorText();
+  EXPECT_EQ(server.helloPosts(), 0);
+}
+
+// An answer longer than its request allows ends as a failure that says why; within it, whole.
+TEST_F(HttpTest, AnAnswerPastItsRequestsBoundFails) {
+  const std::string hello = "hello from the test server";
+  for (const std::size_t bound : {hello.size() - 1, hello.size()}) {
+    SCOPED_TRACE(bound);
+    engine::HttpRequest request;
+    request.url = server.Url("/hello");
+    request.timeoutSeconds = 5;
+    request.maxBodyBytes = bound;
+    std::optional<HttpResult> result;
+    http->Send(request, [&](HttpResult r) { result = std::move(r); });
+    ASSERT_TRUE(FramesUntil([&] { return result.has_value(); }));
+    if (bound < hello.size()) {
+      EXPECT_FALSE(result->ok());
+      EXPECT_NE(result->ErrorText().find("larger than " + std::to_string(bound)), std::string::npos)
+          << result->ErrorText();
+    } else {
+      ASSERT_TRUE(result->ok()) << result->ErrorText();
+      EXPECT_EQ(result->body, hello);
+    }
+  }
+}
+
 Task FetchAndMark(HttpClient& http, std::string url, bool& resumed) {
   (void)co_await http.Get(url, 10);
   resumed = true;

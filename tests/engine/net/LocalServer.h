@@ -2,6 +2,7 @@
 //   GET  /hello          200 "hello from the test server"
 //   GET  /slow           answers "late" only once Release() is called (or the server stops)
 //   POST /form           echoes the raw body; the parsed fields and content type are kept
+//   GET, POST /moved     302 to /hello (a POST arriving there is counted)
 //   anything else        404
 #pragma once
 
@@ -37,6 +38,14 @@ class LocalServer {
       for (const auto& [k, v] : req.params) lastParams_[k] = v;
       res.set_content(req.body, "text/plain");
     });
+    auto moved = [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello", 302); };
+    server_.Get("/moved", moved);
+    server_.Post("/moved", moved);
+    server_.Post("/hello", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard lock(mutex_);
+      ++helloPosts_;
+      res.set_content("posted", "text/plain");
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     // cpp-httplib 0.11 has no wait_until_ready.
@@ -61,6 +70,11 @@ class LocalServer {
     return slowArrivals_;
   }
 
+  int helloPosts() {
+    std::lock_guard lock(mutex_);
+    return helloPosts_;
+  }
+
   std::string lastBody() {
     std::lock_guard lock(mutex_);
     return lastBody_;
@@ -82,6 +96,7 @@ class LocalServer {
   std::condition_variable released_;
   bool release_ = false;
   int slowArrivals_ = 0;
+  int helloPosts_ = 0;
   std::string lastBody_, lastContentType_;
   std::map<std::string, std::string> lastParams_;
 };
