@@ -32,9 +32,9 @@
 #include <vector>
 
 #include "BenchGameStartUp.h"
+#include "GameSceneRig.h"
 #include "RecordingReporter.h"
 #include "battle/GameManager.h"
-#include "platform/app/GameScene.h"
 #include "battle/MapController.h"
 #include "battle/PlayerController.h"
 #include "battle/PreMonsterItem.h"
@@ -44,25 +44,15 @@
 #include "core/BuildSettings.h"
 #include "core/GameDatas.h"
 #include "core/GameRandom.h"
-#include "engine/audio/SilentAudio.h"
-#include "engine/core/Engine.h"
 #include "engine/headless/NullRenderer.h"
-#include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/SpriteSystem.h"
 #include "engine/store/PrefsStore.h"
-#include "engine/ui/UISystem.h"
-#include "localization/Localization_Text.h"
-#include "platform/InterfaceManager.h"
 #include "platform/app/GameRuntime.h"
-#include "rules/Dialogs.h"
 #include "screens/battle/SelectSkillPanel.h"
 
 namespace {
 
 using engine::Vec2;
 
-constexpr float kStep = 1.0f / 60;
 constexpr float kAreaPerMonster = 2;  // square world units
 constexpr int kMonstersPerProjectile = 10;
 constexpr int kStepsPerReset = 30;
@@ -85,26 +75,14 @@ using bench::StartUpGame;
 
 class CrowdBattle {
  public:
+  // As a headless run that takes no pictures: visibility is still checked, nothing drawn.
   CrowdBattle(int monsters, std::unique_ptr<engine::Broadphase> broadphase)
-      : renderer_(1080, 1920),
-        physics_(engine_, std::move(broadphase)),
-        sprites_(engine_, renderer_),
-        ui_(engine_, &renderer_, &input_),
-        audio_(false) {
-    engine_.time().fixedStep = kStep;
-    // As a headless run that takes no pictures: visibility is still checked, nothing drawn.
-    sprites_.drawEnabled = false;
-    ui_.drawEnabled = false;
-    engine_.AddSystem(&sprites_);
-    engine_.AddSystem(&ui_);
-    ui_.SetTextResolver([](std::string_view key) { return Localization_Text::ByKey(key); });
-    battle::GameSceneServices services{&engine_, &physics_, &sprites_, &ui_, &renderer_, &audio_, &input_};
-    scene_ = battle::BuildGameScene(services);
-    if (!scene_) {
-      error_ = scene_.error;
+      : renderer_(1080, 1920), rig_(renderer_, {std::move(broadphase), /*draw=*/false}) {
+    if (!rig_.error().empty()) {
+      error_ = rig_.error();
       return;
     }
-    GameManager& gm = *scene_.gameManager;
+    GameManager& gm = rig_.gameManager();
 
     // A story level as the start screen opens it, past its skill choice, with the two skills
     // owned but never launched: the projectiles below are the only ones.
@@ -116,7 +94,7 @@ class CrowdBattle {
     homing_ = &battle.playerSkills.emplace(kHomingSkill, SkillBase(kHomingSkill)).first->second;
     area_ = &battle.playerSkills.emplace(kAreaSkill, SkillBase(kAreaSkill)).first->second;
     gm.ChangeGameStatus(enGameStatus::Game);
-    engine_.Frame(0);
+    rig_.engine().Frame(0);
 
     radius_ = std::sqrt(kAreaPerMonster * static_cast<float>(monsters) / 3.14159265f);
     // Mostly small monsters with some big ones, as a round is; bosses come one at a time.
@@ -133,16 +111,6 @@ class CrowdBattle {
     projectiles_.resize(static_cast<std::size_t>(monsters / kMonstersPerProjectile));
     Reset();
   }
-  ~CrowdBattle() {
-    engine_.scene().DestroyAll();
-    Dialogs::Reset();
-    InterfaceManager::Reset();
-    engine_.RemoveSystem(&ui_);
-    engine_.RemoveSystem(&sprites_);
-  }
-  CrowdBattle(const CrowdBattle&) = delete;
-  CrowdBattle& operator=(const CrowdBattle&) = delete;
-
   const std::string& error() const { return error_; }
 
   // One frame of the battle; every kStepsPerReset frames the crowd is put back first.
@@ -152,17 +120,17 @@ class CrowdBattle {
       Reset();
       state.ResumeTiming();
     }
-    engine_.Frame(kStep);
+    rig_.Step();
   }
 
-  std::size_t pairs() const { return physics_.pairCount(); }
+  std::size_t pairs() const { return rig_.physics().pairCount(); }
 
  private:
   // Monsters back at their places with endless hit points, the hero at the origin, every
   // projectile back at its place and every one that is gone made again.
   void Reset() {
-    engine::Scene& scene = engine_.scene();
-    GameManager& gm = *scene_.gameManager;
+    engine::Scene& scene = rig_.engine().scene();
+    GameManager& gm = rig_.gameManager();
     if (engine::GameObject* hero = scene.Get(gm.playerController->owner())) hero->SetPosition({});
     for (std::size_t i = 0; i < monsters_.size(); ++i) {
       engine::GameObject* o = scene.Get(monsters_[i]);
@@ -192,13 +160,7 @@ class CrowdBattle {
   }
 
   engine::NullRenderer renderer_;
-  engine::Engine engine_;
-  engine::PhysicsWorld physics_;
-  engine::SpriteSystem sprites_;
-  engine::Input input_;
-  engine::ui::UISystem ui_;
-  engine::SilentAudio audio_;
-  battle::GameScene scene_;
+  bench::GameSceneRig rig_;
   SkillBase* homing_ = nullptr;
   SkillBase* area_ = nullptr;
   float radius_ = 0;

@@ -20,40 +20,22 @@
 // bare loop's, then the frames per second of the battle.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "BenchGameStartUp.h"
+#include "GameSceneRig.h"
 #include "RecordingReporter.h"
-#include "TapRenderer.h"
 #include "battle/GameManager.h"
-#include "platform/app/GameScene.h"
 #include "battle/MapController.h"
 #include "battle/PlayerController.h"
 #include "battle/PreMonsterItem.h"
 #include "battle/ZhanDouDatas.h"
-#include "core/BuildSettings.h"
-#include "core/GameDatas.h"
-#include "core/GameRandom.h"
-#include "engine/audio/SilentAudio.h"
-#include "engine/core/Engine.h"
-#include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Offscreen.h"
-#include "engine/render/SpriteSystem.h"
-#include "engine/sdl/SdlRendererBareLoop.h"
-#include "engine/store/PrefsStore.h"
-#include "engine/ui/UISystem.h"
-#include "localization/Localization_Text.h"
-#include "platform/InterfaceManager.h"
-#include "rules/Dialogs.h"
 #include "rules/GameCore.h"
 #include "screens/battle/SelectSkillPanel.h"
 
@@ -63,7 +45,6 @@ using engine::Vec2;
 
 constexpr int kWidth = 540, kHeight = 960;
 constexpr int kMonsters = 5000;
-constexpr float kStep = 1.0f / 60;
 constexpr int kStepsPerReset = 30;
 constexpr std::int64_t kEndless = 1'000'000'000'000'000;
 // Six skills of every kind of flight: a pulse around the hero, homing blades, crossbow bolts,
@@ -71,28 +52,14 @@ constexpr std::int64_t kEndless = 1'000'000'000'000'000;
 constexpr int kSkills[] = {0, 1, 2, 5, 12, 18};
 constexpr int kSkillLevel = 3;
 
-using bench::TapRenderer;
-
-
 class CrowdFrame {
  public:
-  CrowdFrame()
-      : output_(engine::CreateOffscreenRenderer(kWidth, kHeight)),
-        tap_(*output_),
-        physics_(engine_),
-        sprites_(engine_, tap_),
-        ui_(engine_, &tap_, &input_),
-        audio_(false) {
-    engine_.time().fixedStep = kStep;
-    engine_.AddSystem(&sprites_);
-    engine_.AddSystem(&ui_);
-    ui_.SetTextResolver([](std::string_view key) { return Localization_Text::ByKey(key); });
-    scene_ = battle::BuildGameScene({&engine_, &physics_, &sprites_, &ui_, &tap_, &audio_, &input_});
-    if (!scene_) {
-      error_ = "the scene: " + scene_.error;
+  CrowdFrame() : rig_(kWidth, kHeight) {
+    if (!rig_.error().empty()) {
+      error_ = rig_.error();
       return;
     }
-    GameManager& gm = *scene_.gameManager;
+    GameManager& gm = rig_.gameManager();
 
     // A story level as the start screen opens it; the skills bought on its choice screen and
     // the round started from there, as a player does.
@@ -135,21 +102,10 @@ class CrowdFrame {
     Frames(180);
     if (gm.gameStatus != enGameStatus::Game) error_ = "the round did not start";
   }
-  ~CrowdFrame() {
-    engine_.scene().DestroyAll();
-    Dialogs::Reset();
-    InterfaceManager::Reset();
-    engine_.RemoveSystem(&ui_);
-    engine_.RemoveSystem(&sprites_);
-  }
-  CrowdFrame(const CrowdFrame&) = delete;
-  CrowdFrame& operator=(const CrowdFrame&) = delete;
-
   const std::string& error() const { return error_; }
-  engine::Renderer& output() { return *output_; }
-  const engine::SpriteSystem& sprites() const { return sprites_; }
-  engine::Color background() const {
-    const engine::Camera* c = scene_.gameManager->gameSceneCamera;
+  bench::SdlSceneRig& rig() { return rig_; }
+  engine::Color background() {
+    const engine::Camera* c = rig_.gameManager().gameSceneCamera;
     return c ? c->background : engine::Color::Black();
   }
 
@@ -161,7 +117,7 @@ class CrowdFrame {
       Reset();
       state.ResumeTiming();
     }
-    Frame();
+    rig_.Frame();
   }
 
   // The next frame as Step plays it (the crowd put back first when it is due, as part of the
@@ -169,35 +125,24 @@ class CrowdFrame {
   // written down in recorded().
   void RecordedStep() {
     if (++steps_ % kStepsPerReset == 0) Reset();
-    recorded_.clear();  // keeps its room: writing a frame down allocates nothing
-    tap_.tap = &recorded_;
-    Frame();
-    tap_.tap = nullptr;
+    rig_.RecordedFrame();
   }
-  const std::vector<engine::sdl::BareCommand>& recorded() const { return recorded_; }
 
   // Frames whose pixel calls go nowhere (see TapRenderer).
-  void DiscardPixels(bool on) { tap_.discard = on; }
-
-  std::size_t monstersAlive() const { return scene_.gameManager->mapController->monsterItemList.size(); }
+  void DiscardPixels(bool on) { rig_.DiscardPixels(on); }
 
  private:
-  void Frame() {
-    input_.BeginFrame();
-    engine_.Frame(kStep);
-    output_->Present();
-  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
       if (++steps_ % kStepsPerReset == 0) Reset();
-      Frame();
+      rig_.Frame();
     }
   }
 
   // Monsters back at their places with endless hit points, the hero at the origin.
   void Reset() {
-    engine::Scene& scene = engine_.scene();
-    GameManager& gm = *scene_.gameManager;
+    engine::Scene& scene = rig_.scene().engine().scene();
+    GameManager& gm = rig_.gameManager();
     if (engine::GameObject* hero = scene.Get(gm.playerController->owner())) hero->SetPosition({});
     if (gm.zhanDouBaseDatas) gm.zhanDouBaseDatas->currentPlayerHp(kEndless);
     for (std::size_t i = 0; i < monsters_.size(); ++i) {
@@ -208,19 +153,10 @@ class CrowdFrame {
     }
   }
 
-  std::unique_ptr<engine::Renderer> output_;
-  TapRenderer tap_;
-  engine::Engine engine_;
-  engine::PhysicsWorld physics_;
-  engine::SpriteSystem sprites_;
-  engine::Input input_;
-  engine::ui::UISystem ui_;
-  engine::SilentAudio audio_;
-  battle::GameScene scene_;
+  bench::SdlSceneRig rig_;
   std::vector<engine::Handle> monsters_;
   std::vector<Vec2> places_;
   std::uint64_t steps_ = 0;
-  std::vector<engine::sdl::BareCommand> recorded_;
   std::string error_;
 };
 
@@ -228,17 +164,7 @@ class CrowdFrame {
 // game's static tables must still be there when it goes).
 bench::SharedFixture<CrowdFrame> sharedBattle;
 
-CrowdFrame* SharedBattle(std::string* error) { return sharedBattle.Get(error); }
-
-// Both sides' time over all the frames, for the last line.
-struct Totals {
-  double frameSeconds = 0, bareSeconds = 0;
-  double frames = 0, textures = 0;
-} totals;
-
-double Since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+bench::BareTotals totals;
 
 // A frame of the battle, then the bare loop replaying that very frame's calls. Skills fire in
 // volleys, so one frame can cost twice another: the two sides are timed over the same frames,
@@ -247,54 +173,21 @@ double Since(std::chrono::steady_clock::time_point t0) {
 // last line. The calls are written down during the frame (a copy of each, counted against
 // the frame) and replayed while nothing else runs, so every texture they name is still there.
 void BM_BattleFrame(benchmark::State& state) {
-  std::string error;
-  CrowdFrame* battle = SharedBattle(&error);
-  if (!battle) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  const engine::Color background = battle->background();
-  double frameSeconds = 0, bareSeconds = 0, textures = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    battle->RecordedStep();
-    const double frame = Since(t0);
-    state.SetIterationTime(frame);
-
-    engine::sdl::BareSpriteLoop bare(battle->output(), battle->recorded().data(), battle->recorded().size());
-    if (!bare.ok()) {
-      state.SkipWithError("not an SDL renderer");
-      break;
-    }
-    t0 = std::chrono::steady_clock::now();
-    battle->output().Clear(background);
-    bare.Draw();
-    battle->output().Present();
-    bareSeconds += Since(t0);
-    frameSeconds += frame;
-    textures += static_cast<double>(bare.textureCount());
-  }
-  const double n = static_cast<double>(state.iterations());
-  if (n <= 0) return;
-  totals.frameSeconds += frameSeconds;
-  totals.bareSeconds += bareSeconds;
-  totals.frames += n;
-  totals.textures += textures;
-  state.counters["bare_ms"] = bareSeconds / n * 1000;
-  state.counters["textures"] = textures / n;
-  state.counters["sprites"] = static_cast<double>(battle->sprites().lastStats().drawn);
+  CrowdFrame* battle = bench::FixtureOrSkip(sharedBattle, state);
+  if (!battle) return;
+  const bench::BareRun run =
+      bench::TimeFramesAgainstBare(state, battle->rig(), battle->background(), totals, [&] { battle->RecordedStep(); });
+  if (run.frames <= 0) return;
+  state.counters["textures"] = run.textures / run.frames;
+  state.counters["sprites"] = static_cast<double>(battle->rig().scene().sprites().lastStats().drawn);
 }
 BENCHMARK(BM_BattleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(8);
 
 // The same battle with no pixels made: the game's and the engine's own share of a frame, for
 // reading and profiling (not part of the ratio).
 void BM_BattleFrameNoPixels(benchmark::State& state) {
-  std::string error;
-  CrowdFrame* battle = SharedBattle(&error);
-  if (!battle) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  CrowdFrame* battle = bench::FixtureOrSkip(sharedBattle, state);
+  if (!battle) return;
   battle->DiscardPixels(true);
   for (auto _ : state) battle->Step(state);
   battle->DiscardPixels(false);
@@ -311,17 +204,17 @@ int main(int argc, char** argv) {
 
   const double alone = reporter.MeanMicros("BM_BattleFrameNoPixels") / 1000;
   std::cout.flush();
-  if (totals.frames <= 0 || totals.bareSeconds <= 0) {
-    std::printf("ratio unavailable: a benchmark did not run\n");
+  if (!totals.ran()) {
+    bench::PrintRatioUnavailable();
     return 1;
   }
-  const double ours = totals.frameSeconds / totals.frames * 1000, bare = totals.bareSeconds / totals.frames * 1000;
   std::printf("%.0f frames of %.0f textures on average; with no pixels made ", totals.frames,
               totals.textures / totals.frames);
   if (alone > 0)
     std::printf("%.2f ms a frame\n", alone);
   else
     std::printf("not run\n");
-  std::printf("%.2fx bare SDL loop, %.1f fps, frame %.2f ms, bare %.2f ms\n", ours / bare, 1000 / ours, ours, bare);
+  std::printf("%s, %.1f fps, frame %.2f ms, bare %.2f ms\n", bench::BareRatioText(totals).c_str(), 1000 / totals.frameMs(),
+              totals.frameMs(), totals.bareMs());
   return 0;
 }
