@@ -8,6 +8,7 @@
 #include "battle/Pickups.h"
 #include "battle/PlayerController.h"
 #include "battle/SoundController.h"
+#include "core/CommonDefine.h"
 #include "core/GameDatas.h"
 #include "core/SaveKeys.h"
 #include "engine/Log.h"
@@ -24,16 +25,6 @@
 #include "screens/lobby/PromptPanel.h"
 #include "screens/lobby/BattleEntry.h"
 #include "screens/lobby/MainPanel.h"
-
-namespace {
-
-std::string Replace(std::string text, std::string_view marker, const std::string& value) {
-  for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size()))
-    text.replace(at, marker.size(), value);
-  return text;
-}
-
-}  // namespace
 
 int GameManager::RoundMonsterCountOfBattle(const ZhanDouBaseDatas& datas, int roundId) {
   const GameLevelRoundData* row = nullptr;
@@ -175,14 +166,14 @@ bool GameManager::DoStartTrial() {
     trial->playerCoin(trial->playerCoin() + startRound * GameDatas::TrialCoinPerRound + static_cast<int>(bossCoins));
     trial->freeRefreshCount(trial->freeRefreshCount() + startRound);
 
-    std::string text = Replace(Localization_Text::TiaoGuanJiangLiTitleText(), "*", std::to_string(startRound));
+    std::string text = CommonDefine::ReplaceAll(Localization_Text::TiaoGuanJiangLiTitleText(), "*", std::to_string(startRound));
     text += "\r\n";
     bool first = true;
     for (const auto& [level, count] : gems) {
       if (!first) text += Localization_Text::DengHaoText();
       first = false;
-      std::string entry = Replace(Localization_Text::JiangLiBaoShiText(), "*1", std::to_string(level));
-      text += Replace(entry, "*2", std::to_string(count));
+      std::string entry = CommonDefine::ReplaceAll(Localization_Text::JiangLiBaoShiText(), "*1", std::to_string(level));
+      text += CommonDefine::ReplaceAll(entry, "*2", std::to_string(count));
     }
     Dialogs::ShowSelect({text, {Localization_Text::LingQuJiangLiButtonText()},
                          [this, gems, startRound](int) {
@@ -258,7 +249,7 @@ void GameManager::DoRoundOver() {
     } else {
       const int gemLevel = GameCore::GetTrialRewardGemLevel(roundId);
       GameCore::DoChangePlayerGems(gemLevel, 1);
-      ShowPrompt(Replace(Localization_Text::HuoDeBaoShiJiangLiText(), "*", std::to_string(gemLevel)), false);
+      ShowPrompt(CommonDefine::ReplaceAll(Localization_Text::HuoDeBaoShiJiangLiText(), "*", std::to_string(gemLevel)), false);
       if ((roundId + 1) % GameDatas::TrialAdGemRound == 0) DoAdAddGem(roundId - 4, roundId);
       if (roundId > GameDatas::trialMaxRound) {
         GameDatas::trialMaxRound = roundId;
@@ -309,10 +300,10 @@ void GameManager::DoAdAddGem(int startRoundId, int endRoundId) {
 
 void GameManager::ShowAdAddGemOffer(int startRoundId, int endRoundId, int gemCount) {
   std::string text = Localization_Text::AdAddGemText();
-  text = Replace(text, "*1", std::to_string(startRoundId + 1));
-  text = Replace(text, "*2", std::to_string(endRoundId + 1));
-  text = Replace(text, "*3", "1");
-  text = Replace(text, "*4", std::to_string(gemCount));
+  text = CommonDefine::ReplaceAll(text, "*1", std::to_string(startRoundId + 1));
+  text = CommonDefine::ReplaceAll(text, "*2", std::to_string(endRoundId + 1));
+  text = CommonDefine::ReplaceAll(text, "*3", "1");
+  text = CommonDefine::ReplaceAll(text, "*4", std::to_string(gemCount));
   engine::Scene* scenePtr = inScene_ ? &scene() : nullptr;
   const engine::Handle self = inScene_ ? owner() : engine::Handle{};
   // The offer comes back after a video that did not pay; a scene that is gone by then asks
@@ -402,7 +393,7 @@ void GameManager::GameOverLevel(bool isForcedEnd) {
       GameDatas::SavePassGameLevel();
       const int passed = GameDatas::roleEnCryptData.passGameLevel();
       if (passed == 9 || passed == 19) {
-        Dialogs::ShowSelect({Replace(Localization_Text::JieSuoXinJiNengCaoText(), "*", std::to_string(passed + 1)),
+        Dialogs::ShowSelect({CommonDefine::ReplaceAll(Localization_Text::JieSuoXinJiNengCaoText(), "*", std::to_string(passed + 1)),
                              {Localization_Text::QueDingButtonText()},
                              nullptr,
                              false});

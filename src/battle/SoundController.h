@@ -60,6 +60,11 @@ class SoundController : public engine::Component {
   void RefreshSoundMusicVolume();
 
   static SoundController* Instance() { return instance_; }
+  // An effect from a screen or an arena object; nothing when no sound player exists (tests
+  // build screens without one).
+  static void Play(enSoundType type) {
+    if (instance_) instance_->PlaySound(type, false);
+  }
   void OnDestroy() override;
   void OnDisable() override;
 

@@ -19,6 +19,17 @@ std::string CommonDefine::IntToString(int number, int len) {
   return s;
 }
 
+std::string CommonDefine::ReplaceStar(std::string text, std::string_view value) {
+  if (const auto at = text.find('*'); at != std::string::npos) text.replace(at, 1, value);
+  return text;
+}
+
+std::string CommonDefine::ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 std::string CommonDefine::TimeToString(double time) {
   const int hours = static_cast<int>(time / 3600);
   const int minutes = static_cast<int>((time - hours * 3600.0) / 60);

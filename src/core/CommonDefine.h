@@ -45,6 +45,9 @@ class CommonDefine {
   static std::string NumberToString(long long number);
   static std::string NumberToString(double number);
   static std::string NumberToString2(long long number);
+  // The texts' markers filled by the caller: the first "*" with `value`, or every `from`.
+  static std::string ReplaceStar(std::string text, std::string_view value);
+  static std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
 
   // [SECTION] Dates (no zone conversion anywhere)
   static std::string DateTimeToString(DateTime dt) { return dt.ToStoredText(); }

@@ -17,12 +17,6 @@ namespace {
 constexpr std::int64_t kTiLiPeriod = 3600;
 constexpr std::int64_t kMatchPeriod = 28800;
 
-std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-  return text;
-}
-
 // Whole seconds from `from` to `to` on the game's clock; negative when the clock went back.
 std::int64_t WholeSeconds(DateTime from, DateTime to) {
   return (to.ticks - from.ticks) / DateTime::TicksPerSecond;
@@ -166,7 +160,7 @@ bool GameCoreRewards::DoStartMatch(int stage, bool isCheck) {
     return false;
   }
   if (lowestStage < stage) {
-    Dialogs::ShowPrompt(ReplaceAll(Localization_Text::ZhuangBeiJieJiBuZuText(), "*", std::to_string(stage)), true);
+    Dialogs::ShowPrompt(CommonDefine::ReplaceAll(Localization_Text::ZhuangBeiJieJiBuZuText(), "*", std::to_string(stage)), true);
     return false;
   }
   if (GameDatas::nickName.empty()) {
@@ -255,7 +249,7 @@ bool GameCoreRewards::DoQianDao(bool isAd) {
     GameDatas::yiQianDaoDate = signedBefore;
     return false;
   }
-  Dialogs::ShowPrompt(ReplaceAll(Localization_Text::QianDaoChengGongText(), "{0}", std::to_string(amount)), false);
+  Dialogs::ShowPrompt(CommonDefine::ReplaceAll(Localization_Text::QianDaoChengGongText(), "{0}", std::to_string(amount)), false);
   return true;
 }
 

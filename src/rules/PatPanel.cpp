@@ -33,21 +33,7 @@ constexpr const char* kConditionMet = "<color=#157015>";
 constexpr const char* kConditionUnmet = "<color=#c01818>";
 constexpr int kSecondsPerDay = 86400;
 
-void PlaySound(enSoundType type) {
-  if (SoundController* sound = SoundController::Instance()) sound->PlaySound(type, false);
-}
-void PlayButtonSound() { PlaySound(enSoundType::ButtonSound); }
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-std::string ReplaceStar(std::string text, const std::string& value) {
-  if (const auto at = text.find('*'); at != std::string::npos) text.replace(at, 1, value);
-  return text;
-}
+void PlayButtonSound() { SoundController::Play(enSoundType::ButtonSound); }
 
 // A share as the whole percent the player reads: 0.14 -> "14", never "14.000000000000002".
 std::string Percent(double share) {
@@ -69,14 +55,14 @@ std::string SkillName(int skillId) {
 // The unlock line's grey is written with four digits in the table, which no colour reader
 // takes: the tag would show as letters. Read it as the six-digit grey it means.
 std::string UnlockLine(int star) {
-  return ReplaceStar(ReplaceAll(Localization_Text::JieSuoXinCiTiaoText(), "<color=#dddd>", "<color=#dddddd>"),
+  return CommonDefine::ReplaceStar(CommonDefine::ReplaceAll(Localization_Text::JieSuoXinCiTiaoText(), "<color=#dddd>", "<color=#dddddd>"),
                      std::to_string(star));
 }
 
 // The table's bright green for the hunt's rewards label is meant for a dark ground; on the
 // Hunt button's yellow it cannot be read (1.3:1). The same words in a green that reads there.
 std::string RewardsLabel() {
-  return ReplaceAll(Localization_Text::LingQuTanBaoJiangLiText(), "<color=#17FF6A>", "<color=#0b4f1a>");
+  return CommonDefine::ReplaceAll(Localization_Text::LingQuTanBaoJiangLiText(), "<color=#17FF6A>", "<color=#0b4f1a>");
 }
 
 // The table writes every English ordinal as "*th": "1th", "2th", "3th". Read them right.
@@ -116,7 +102,7 @@ const PatUpStarData* NextStarRow(const RolePatData& pet) {
 }
 
 // Spaces are stored as no-break spaces; the rename box shows them as the player typed them.
-std::string NameForEditing(const std::string& stored) { return ReplaceAll(stored, "\u00A0", " "); }
+std::string NameForEditing(const std::string& stored) { return CommonDefine::ReplaceAll(stored, "\u00A0", " "); }
 
 }  // namespace
 
@@ -289,7 +275,7 @@ void PatPanel::RefreshPanel() {
 
   for (int i = 0; i < 10; ++i) starImageList[i]->texture = i < pet.patStar() ? star1Sprite : star2Sprite;
 
-  pickupText->text = ReplaceStar(Localization_Text::PatShiQuFanWeiText(), PlainNumber(GameCore::GetPickupRadius(pet)));
+  pickupText->text = CommonDefine::ReplaceStar(Localization_Text::PatShiQuFanWeiText(), PlainNumber(GameCore::GetPickupRadius(pet)));
   patBaseBonusText->text = BaseBonusText(pet);
   patExtBonusText->text = ExtBonusText(pet);
   RefreshTanBaoButton();
@@ -308,7 +294,7 @@ std::string PatPanel::ExtBonusText(const RolePatData& pet) {
   for (int i = 0; i < GameDatas::MaxPatStar; ++i) {
     if (i > 0) text += "\r\n";
     if (i < static_cast<int>(pet.extBonusSkillIdList.size()))
-      text += ReplaceStar(Localization_Text::BaoJiShangHaiText(), SkillName(pet.extBonusSkillIdList[i])) + kBonusGreen +
+      text += CommonDefine::ReplaceStar(Localization_Text::BaoJiShangHaiText(), SkillName(pet.extBonusSkillIdList[i])) + kBonusGreen +
               " +" + percent + "%</color>";
     else
       text += UnlockLine(i + 1);
@@ -373,7 +359,7 @@ engine::Task PatPanel::CountdownIe() {
       RefreshPanel();
     }
     const std::string toMidnight = CommonDefine::TimeToString(SecondsToMidnight());
-    recoveryFoodText->text = ReplaceStar(Localization_Text::RecoveryFoodTimeText(), toMidnight);
+    recoveryFoodText->text = CommonDefine::ReplaceStar(Localization_Text::RecoveryFoodTimeText(), toMidnight);
     const bool signedIn = SignedInToday();
     qianDaoXiaoHongDianGo->SetActive(!signedIn);
     qianDaoLingQuDaoJiShiText->gameObject().SetActive(signedIn);
@@ -405,7 +391,7 @@ void PatPanel::OnLingYangPatButtonClick() {
   // A pet already there, or an adoption the store refused: nothing to celebrate.
   if (!adopted) return;
   RandomAnimation();
-  PlaySound(enSoundType::KillBoss);
+  SoundController::Play(enSoundType::KillBoss);
   Dialogs::ShowSelect({Localization_Text::LingYangChengGongText(), {Localization_Text::QueDingButtonText()}, nullptr, false});
 }
 
@@ -428,16 +414,16 @@ std::string PatPanel::UpStarConfirmText(const RolePatData& pet) {
   next.patStar(pet.patStar() + 1);
   const char* levelColour = pet.patLevel() >= row->needPatLevel() ? kConditionMet : kConditionUnmet;
   const char* cansColour = pet.guanTouShuLiang() >= row->costGuanTouCount() ? kConditionMet : kConditionUnmet;
-  std::string radius = ReplaceAll(Localization_Text::ShiQuYinBiFanWeiBianHuaText(), "*1",
+  std::string radius = CommonDefine::ReplaceAll(Localization_Text::ShiQuYinBiFanWeiBianHuaText(), "*1",
                                   PlainNumber(GameCore::GetPickupRadius(pet)));
-  radius = ReplaceAll(radius, "*2", PlainNumber(GameCore::GetPickupRadius(next)));
-  std::string crit = ReplaceAll(Localization_Text::SuoYouJiNengBaoJiLvBianHuaText(), "*1",
+  radius = CommonDefine::ReplaceAll(radius, "*2", PlainNumber(GameCore::GetPickupRadius(next)));
+  std::string crit = CommonDefine::ReplaceAll(Localization_Text::SuoYouJiNengBaoJiLvBianHuaText(), "*1",
                                 Percent(GameCore::GetBaseHitRateBonus(pet)));
-  crit = ReplaceAll(crit, "*2", Percent(GameCore::GetBaseHitRateBonus(next)));
+  crit = CommonDefine::ReplaceAll(crit, "*2", Percent(GameCore::GetBaseHitRateBonus(next)));
   return Localization_Text::ShengXingTiaoJianTilteText() + "\r\n<size=30>" + levelColour +
-         ReplaceStar(Localization_Text::ShengXingDengJiText(), std::to_string(row->needPatLevel())) +
+         CommonDefine::ReplaceStar(Localization_Text::ShengXingDengJiText(), std::to_string(row->needPatLevel())) +
          "</color></size>\r\n<size=30>" + cansColour +
-         ReplaceStar(Localization_Text::ShengXingGuanTouText(), std::to_string(row->costGuanTouCount())) +
+         CommonDefine::ReplaceStar(Localization_Text::ShengXingGuanTouText(), std::to_string(row->costGuanTouCount())) +
          "</color></size>\r\n\r\n" + Localization_Text::ShengXingChengGongHouText() + "<size=30>\r\n" + radius + "\r\n" +
          crit + "\r\n" + EnglishOrdinals(Localization_Text::XinFuJiaCiTiaoText()) + "</size>";
 }
@@ -458,7 +444,7 @@ void PatPanel::OnUpStarButtonClick() {
                        [s, handle](int index) {
                          if (index != 1 || !GameCore::DoPatUpStar()) return;
                          if (PatPanel* panel = PanelAt(s, handle)) panel->RefreshPanel();
-                         PlaySound(enSoundType::KillBoss);
+                         SoundController::Play(enSoundType::KillBoss);
                          Dialogs::ShowPrompt(Localization_Text::ShengXingChengGongText(), false);
                        },
                        true});
@@ -526,8 +512,8 @@ std::string PatPanel::TanBaoRewardText(const std::map<int, int>& gems) {
     const auto it = gems.find(level);
     if (it == gems.end() || it->second <= 0) continue;
     if (!list.empty()) list += Localization_Text::DengHaoText();
-    std::string item = ReplaceAll(Localization_Text::JiangLiBaoShiText(), "*1", std::to_string(level));
-    list += ReplaceAll(item, "*2", std::to_string(it->second));
+    std::string item = CommonDefine::ReplaceAll(Localization_Text::JiangLiBaoShiText(), "*1", std::to_string(level));
+    list += CommonDefine::ReplaceAll(item, "*2", std::to_string(it->second));
   }
   return Localization_Text::LingQuTanBaoJiangLiTiShiText() + "\r\n" + list;
 }

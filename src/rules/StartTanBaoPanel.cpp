@@ -5,6 +5,7 @@
 #include <string>
 
 #include "battle/SoundController.h"
+#include "core/CommonDefine.h"
 #include "core/GameDatas.h"
 #include "core/ProfileRecords.h"
 #include "engine/input/Input.h"
@@ -20,11 +21,6 @@ constexpr const char* kLayout = "ui/pet/start_tan_bao.json";
 
 void PlayButtonSound() {
   if (SoundController* sound = SoundController::Instance()) sound->PlaySound(enSoundType::ButtonSound, false);
-}
-
-std::string ReplaceStar(std::string text, const std::string& value) {
-  if (const auto at = text.find('*'); at != std::string::npos) text.replace(at, 1, value);
-  return text;
 }
 
 StartTanBaoPanel* PanelAt(engine::Scene* scene, engine::Handle handle) {
@@ -88,7 +84,7 @@ void StartTanBaoPanel::ShowPanel() {
   gameObject().SetActive(true);
   engine::ui::SetAsLastSibling(gameObject());
   tanBaoHaoShiText->text =
-      ReplaceStar(Localization_Text::TanBaoHaoShiText(), std::to_string(GameDatas::PetTanBaoShiJian / 3600));
+      CommonDefine::ReplaceStar(Localization_Text::TanBaoHaoShiText(), std::to_string(GameDatas::PetTanBaoShiJian / 3600));
   if (ui_) {
     ui_->SetFocus(guanTouShuLiangInputField->owner(), ui_->keysInUse());
     ui_->MarkChanged();
@@ -124,7 +120,7 @@ void StartTanBaoPanel::OnStartTanBaoButtonClick() {
   HidePanel();
   engine::Scene* s = &scene();
   const engine::Handle handle = owner();
-  Dialogs::ShowSelect({ReplaceStar(Localization_Text::StartTanBaoQueRenText(), std::to_string(cans)),
+  Dialogs::ShowSelect({CommonDefine::ReplaceStar(Localization_Text::StartTanBaoQueRenText(), std::to_string(cans)),
                        {Localization_Text::QuXiaoButtonText(), Localization_Text::QueDingButtonText()},
                        [s, handle, cans](int index) {
                          StartTanBaoPanel* panel = PanelAt(s, handle);

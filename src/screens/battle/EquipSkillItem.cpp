@@ -7,6 +7,7 @@
 #include "battle/SkillBase.h"
 #include "battle/SoundController.h"
 #include "battle/ZhanDouDatas.h"
+#include "core/CommonDefine.h"
 #include "core/GameDatas.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/UI.h"
@@ -26,12 +27,6 @@ constexpr float kStarShrinkSpeed = 30;  // scale units per second back to 1
 
 // Experience a level needs for the next: 1, 2, 4, 8.
 int NeedOf(int level) { return 1 << std::clamp(level - 1, 0, 30); }
-
-std::string ReplaceStar(std::string text, const std::string& value) {
-  const auto at = text.find('*');
-  if (at != std::string::npos) text.replace(at, 1, value);
-  return text;
-}
 
 void PlaySound(enSoundType type) {
   if (SoundController* s = SoundController::Instance()) s->PlaySound(type);
@@ -195,7 +190,7 @@ engine::Task PreEquipSkillItem::RefreshDataIe() {
     skill.AddOneExp();
     raised.push_back(&skill);
   }
-  Dialogs::ShowPrompt(ReplaceStar(Localization_Text::JiNengManXingText(), skillNameText->text), false);
+  Dialogs::ShowPrompt(CommonDefine::ReplaceStar(Localization_Text::JiNengManXingText(), skillNameText->text), false);
   if (gm->gamePanel) gm->gamePanel->StartMaxLevelFlights(std::move(raised));
 }
 

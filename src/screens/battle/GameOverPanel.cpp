@@ -27,10 +27,6 @@ constexpr float kOpenSpeed = 10.0f;    // scale units per second, times the curv
 constexpr float kWobbleAngle = 10.0f;  // degrees either way
 constexpr float kWobbleSpeed = 20.0f;  // times the target angle: 200 degrees per second
 
-void PlaySound(enSoundType type) {
-  if (SoundController* sound = SoundController::Instance()) sound->PlaySound(type, false);
-}
-
 // Shown is the marker's own flag: the HUD under this window stays as the battle left it.
 bool MarkerShown(const engine::Scene& scene, engine::Handle marker) {
   const engine::GameObject* o = scene.Get(marker);
@@ -196,7 +192,7 @@ void GameOverPanel::RefreshDamages() {
 
 void GameOverPanel::ShowTitle(bool isVictory) {
   (isVictory ? vectoryTitleGo : failTitleGo)->SetActive(true);
-  PlaySound(isVictory ? enSoundType::Vectory : enSoundType::Fail);
+  SoundController::Play(isVictory ? enSoundType::Vectory : enSoundType::Fail);
 }
 
 void GameOverPanel::ShowGameLevelOver(std::vector<EquipmentPtr>& newEquipmentList) {
@@ -275,7 +271,7 @@ engine::Task GameOverPanel::ShowTuJianIe(int tuJianBuWeiId) {
   if (auto* rt = engine::ui::RectOf(item->gameObject())) rt->anchoredPosition = {0, 0};
   // Here the entry explains the codex instead of activating it.
   item->onTap = [] {
-    PlaySound(enSoundType::ButtonSound);
+    SoundController::Play(enSoundType::ButtonSound);
     Dialogs::ShowSelect({Localization_Text::TuJianTiShiText(), {Localization_Text::QueDingButtonText()}, nullptr, true});
   };
   scene().Get(item->tuJianText->gameObject().parent())->SetActive(false);
@@ -313,7 +309,7 @@ PreTuJianItem* GameOverPanel::ShownTuJianItem() const {
 }
 
 void GameOverPanel::OnCloseButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   GameManager* gm = GameManager::gameManagerInsta;
   if (gm && gm->gamePanel) {
     gm->gamePanel->DoExitGamePanel();
@@ -325,7 +321,7 @@ void GameOverPanel::OnCloseButtonClick() {
 }
 
 void GameOverPanel::OnCloseTuJianBoxButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   tuJianBoxGo->SetActive(false);
 }
 
@@ -347,7 +343,7 @@ void PreNewEquipmentItem::SetData(EquipmentPtr e) {
 }
 
 void PreNewEquipmentItem::OnNewEquipmentButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   if (GameOverPanel::showEquipmentInfoHook) {
     GameOverPanel::showEquipmentInfoHook(equipment);
     return;

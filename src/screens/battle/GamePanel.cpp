@@ -43,12 +43,6 @@ void PlayMusic(enSoundType type) {
   if (SoundController* s = SoundController::Instance()) s->PlayMusic(type);
 }
 
-std::string ReplaceStar(std::string text, const std::string& value) {
-  const auto at = text.find('*');
-  if (at != std::string::npos) text.replace(at, 1, value);
-  return text;
-}
-
 ZhanDouBaseDatas* Battle() {
   GameManager* gm = GameManager::gameManagerInsta;
   return gm ? gm->zhanDouBaseDatas.get() : nullptr;
@@ -258,7 +252,7 @@ std::string GamePanel::RoundCaption() const {
     case enZhanDouType::Match:
       return std::to_string(battle->currentRoundId() + 1) + "/" + std::to_string(battle->GetLevelRoundCount());
     case enZhanDouType::Trial:
-      return ReplaceStar(Localization_Text::DiJiBoText(), std::to_string(battle->currentRoundId() + 1));
+      return CommonDefine::ReplaceStar(Localization_Text::DiJiBoText(), std::to_string(battle->currentRoundId() + 1));
   }
   throw std::logic_error("GamePanel: unknown battle type " + std::to_string(static_cast<int>(battle->zhanDouType)));
 }
@@ -295,7 +289,7 @@ void GamePanel::RefreshSkillGridSuoFlg() {
     cover->SetActive(i >= open);
     if (i >= 6)
       if (auto* caption = ui::Find<ui::UIText>(*cover, "SuoText"))
-        caption->text = ReplaceStar(Localization_Text::JieSuoGuanKaText(), i == 6 ? "10" : "20");
+        caption->text = CommonDefine::ReplaceStar(Localization_Text::JieSuoGuanKaText(), i == 6 ? "10" : "20");
   }
 }
 
@@ -329,7 +323,7 @@ engine::Vec2 GamePanel::SkillSlotCanvasPosition(int index) const {
 void GamePanel::OnSkillGridButtonClick(int p) {
   PlaySound(enSoundType::ButtonSound);
   if (p < GameCore::GetMaxSelectSkillCount()) return;
-  Dialogs::ShowPrompt(ReplaceStar(Localization_Text::JieSuoJiNengCaoText(), p == 6 ? "10" : "20"), false);
+  Dialogs::ShowPrompt(CommonDefine::ReplaceStar(Localization_Text::JieSuoJiNengCaoText(), p == 6 ? "10" : "20"), false);
 }
 
 void GamePanel::OnGemButtonClick() {
@@ -337,7 +331,7 @@ void GamePanel::OnGemButtonClick() {
   ZhanDouBaseDatas* battle = Battle();
   if (!battle) return;
   const int level = GameCore::GetTrialRewardGemLevel(battle->currentRoundId());
-  Dialogs::ShowSelect({ReplaceStar(Localization_Text::TrialRewardGemTiShiText(), std::to_string(level)) + "\r\n\r\n" +
+  Dialogs::ShowSelect({CommonDefine::ReplaceStar(Localization_Text::TrialRewardGemTiShiText(), std::to_string(level)) + "\r\n\r\n" +
                            GameCore::GetGemString(level),
                        {Localization_Text::QueDingButtonText()},
                        nullptr,

@@ -47,11 +47,6 @@ void PlaySound(enSoundType type) {
   if (SoundController* s = SoundController::Instance()) s->PlaySound(type, false);
 }
 
-std::string ReplaceStar(std::string text, const std::string& value) {
-  if (const auto at = text.find('*'); at != std::string::npos) text.replace(at, 1, value);
-  return text;
-}
-
 // The level's limit of a skill: story levels only, and only for the skills the level names.
 std::optional<enSkillLimitType> LevelLimitOf(int skillId) {
   const ZhanDouBaseDatas* b = Battle();
@@ -71,7 +66,7 @@ bool AllSkillsAtMaxLevel(const ZhanDouBaseDatas& b) {
 // The round caption when there is no HUD to ask (it is the HUD's text otherwise).
 std::string RoundCaptionOf(const ZhanDouBaseDatas& b) {
   if (b.zhanDouType == enZhanDouType::Trial)
-    return ReplaceStar(Localization_Text::DiJiBoText(), std::to_string(b.currentRoundId() + 1));
+    return CommonDefine::ReplaceStar(Localization_Text::DiJiBoText(), std::to_string(b.currentRoundId() + 1));
   return std::to_string(b.currentRoundId() + 1) + "/" + std::to_string(b.GetLevelRoundCount());
 }
 
@@ -517,7 +512,7 @@ void SelectSkillPanel::RefreshFreeRefresh() {
   coinFlgGo->SetActive(noFree);
   freeFreshTitleText->gameObject().SetActive(!noFree);
   freeRefreshValueText->text =
-      ReplaceStar(Localization_Text::ShengYuMianFeiShuaXiText(), std::to_string(battle->freeRefreshCount()));
+      CommonDefine::ReplaceStar(Localization_Text::ShengYuMianFeiShuaXiText(), std::to_string(battle->freeRefreshCount()));
 }
 
 void SelectSkillPanel::OnAddFreeRefreshButtonClick() {
@@ -546,7 +541,7 @@ void SelectSkillPanel::OnAddFreeRefreshButtonClick() {
         battle->addFreeRefreshCount += 1;
         p->RefreshFreeRefresh();
         Dialogs::ShowPrompt(
-            ReplaceStar(Localization_Text::HuoDeMianFeiShuaXiTiShiText(), std::to_string(GameDatas::AdAddFreeRefresh)),
+            CommonDefine::ReplaceStar(Localization_Text::HuoDeMianFeiShuaXiTiShiText(), std::to_string(GameDatas::AdAddFreeRefresh)),
             false);
       },
       [live] {
@@ -644,7 +639,7 @@ void SelectSkillPanel::OnRestoreButtonClick() {
   const int price = trial->GetRestoreCostCoin();
   const engine::Handle self = owner();
   engine::Scene* sc = &scene();
-  Dialogs::ShowSelect({ReplaceStar(Localization_Text::RestoreTiShiText(), std::to_string(price)),
+  Dialogs::ShowSelect({CommonDefine::ReplaceStar(Localization_Text::RestoreTiShiText(), std::to_string(price)),
                        {Localization_Text::QuXiaoButtonText(), Localization_Text::QueDingButtonText()},
                        [sc, self, price](int index) {
                          if (index != 1) return;

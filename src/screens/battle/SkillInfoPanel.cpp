@@ -25,12 +25,6 @@ constexpr const char* kLayout = "ui/battle/skill_info.json";
 // shows; with Remove the seven lines of the longest list still fit without scrolling.
 constexpr float kScrollTop = 320, kScrollBottom = 52, kScrollBottomWithRemove = 168;
 
-std::string ReplaceStar(std::string text, const std::string& value) {
-  const auto at = text.find('*');
-  if (at != std::string::npos) text.replace(at, 1, value);
-  return text;
-}
-
 }  // namespace
 
 SkillInfoPanel* SkillInfoPanel::Create(ui::UISystem& uiSystem, engine::Handle canvasParent) {
@@ -80,7 +74,7 @@ void SkillInfoPanel::ShowPanel(int skillId, PreEquipSkillItem* slot) {
   // 2.
   skillImage->texture = "SkillImages/" + std::to_string(skillId);
   skillNameText->text = data->second.skillName;
-  if (slot) skillNameText->text += " " + ReplaceStar(Localization_Text::JiNengDengJiText(), std::to_string(level));
+  if (slot) skillNameText->text += " " + CommonDefine::ReplaceStar(Localization_Text::JiNengDengJiText(), std::to_string(level));
 
   // 3. The power the worn equipment gives this skill.
   skillDescText->text = data->second.skillString;

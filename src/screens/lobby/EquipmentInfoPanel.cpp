@@ -29,15 +29,6 @@ constexpr engine::Vec2 kRestingPlace{0, -300};
 constexpr engine::Vec2 kRestingPlaceGamePanel{0, 0};
 constexpr int kMaxRechargeLevel = 5;
 
-void PlaySound(enSoundType type) {
-  if (SoundController* sound = SoundController::Instance()) sound->PlaySound(type, false);
-}
-
-std::string ReplaceStar(std::string text, const std::string& value) {
-  if (const auto at = text.find('*'); at != std::string::npos) text.replace(at, 1, value);
-  return text;
-}
-
 EquipmentPanel* Screen() {
   GameManager* gm = GameManager::gameManagerInsta;
   return gm && gm->equipmentPanel && gm->equipmentPanel->IsShowing() ? gm->equipmentPanel : nullptr;
@@ -202,7 +193,7 @@ void EquipmentInfoPanel::RefreshLists(bool gems, bool soul) {
 }
 
 void EquipmentInfoPanel::OnEquipButton() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   if (!equipmentItem || !GameCore::DoEquipEquipment(equipmentItem->equipment)) return;
   RefreshLists(false, false);
   HidePanel();
@@ -210,7 +201,7 @@ void EquipmentInfoPanel::OnEquipButton() {
 }
 
 void EquipmentInfoPanel::OnTakeOffButton() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   if (!equipmentItem || !GameCore::DoTakeOffEquipment(equipmentItem->equipment)) return;
   RefreshLists(false, false);
   HidePanel();
@@ -218,7 +209,7 @@ void EquipmentInfoPanel::OnTakeOffButton() {
 }
 
 void EquipmentInfoPanel::OnEnhanceButton() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   if (!equipmentItem || !EquipmentNavigation::openEnhance) return;
   const EquipmentPtr e = equipmentItem->equipment;
   HidePanel();
@@ -226,7 +217,7 @@ void EquipmentInfoPanel::OnEnhanceButton() {
 }
 
 void EquipmentInfoPanel::OnRecastButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   if (!equipmentItem) return;
   if (equipmentItem->equipment->GetEquipmentQuality() == enEquipmentQuality::PuTong) {
     Dialogs::ShowPrompt(Localization_Text::WuFuJiaKeChongZhuTiShiText(), true);
@@ -239,7 +230,7 @@ void EquipmentInfoPanel::OnRecastButtonClick() {
 }
 
 void EquipmentInfoPanel::OnInlayButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   if (!equipmentItem) return;
   if (equipmentItem->equipment->GetEquipmentQuality() == enEquipmentQuality::PuTong) {
     Dialogs::ShowPrompt(Localization_Text::PuTongZhuangBeiWuFaXiangQianText(), true);
@@ -259,7 +250,7 @@ void EquipmentInfoPanel::OnInlayButtonClick() {
 }
 
 void EquipmentInfoPanel::OnRechargeButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   if (!equipmentItem) return;
   const EquipmentPtr e = equipmentItem->equipment;
   if (e->rechargeLevel() >= kMaxRechargeLevel) {
@@ -268,7 +259,7 @@ void EquipmentInfoPanel::OnRechargeButtonClick() {
   }
   engine::Scene* s = &scene();
   const engine::Handle handle = owner();
-  Dialogs::ShowSelect({ReplaceStar(Localization_Text::RechargeTiShiText(),
+  Dialogs::ShowSelect({CommonDefine::ReplaceStar(Localization_Text::RechargeTiShiText(),
                                    CommonDefine::NumberToString(static_cast<long long>(e->GetRechargeSoul()))),
                        {Localization_Text::QuXiaoButtonText(), Localization_Text::QueDingButtonText()},
                        [s, handle, e](int index) {
@@ -282,19 +273,19 @@ void EquipmentInfoPanel::OnRechargeButtonClick() {
                          }
                          if (p) p->RefreshLists(false, true);
                          Dialogs::ShowPrompt(Localization_Text::ChongNengChengGongText(), false);
-                         PlaySound(enSoundType::EnhanceSuccess);
+                         SoundController::Play(enSoundType::EnhanceSuccess);
                        },
                        true});
 }
 
 void EquipmentInfoPanel::OnRetrieveButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   if (!equipmentItem) return;
   const EquipmentPtr e = equipmentItem->equipment;
   engine::Scene* s = &scene();
   const engine::Handle handle = owner();
   Dialogs::Select box{
-      ReplaceStar(Localization_Text::ZhuangBeiFenJiTiShiText(),
+      CommonDefine::ReplaceStar(Localization_Text::ZhuangBeiFenJiTiShiText(),
                   CommonDefine::NumberToString(static_cast<long long>(e->GetRetrieveEquipmentSoul()))),
       {Localization_Text::QuXiaoButtonText(), Localization_Text::QueDingButtonText()},
       [s, handle, e](int index) {

@@ -27,15 +27,6 @@ namespace {
 constexpr const char* kLayout = "ui/lobby/equipment_panel.json";
 constexpr float kFlipDegreesPerSecond = 1000;
 
-void PlaySound(enSoundType type) {
-  if (SoundController* sound = SoundController::Instance()) sound->PlaySound(type, false);
-}
-
-std::string ReplaceStar(std::string text, const std::string& value) {
-  if (const auto at = text.find('*'); at != std::string::npos) text.replace(at, 1, value);
-  return text;
-}
-
 // A card turned about its upright axis, seen from the front: its width shrinks with the cosine.
 void TurnCard(engine::GameObject& card, float degrees) {
   constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
@@ -113,7 +104,7 @@ void PreSkillPowerItem::SetData(int id, double skillPower) {
 }
 
 void PreSkillPowerItem::OnSkillButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   GameManager* gm = GameManager::gameManagerInsta;
   if (gm && gm->skillInfoPanel) gm->skillInfoPanel->ShowPanel(skillId, nullptr);
 }
@@ -154,7 +145,7 @@ EquipmentPanel* EquipmentPanel::Create(engine::ui::UISystem& ui, engine::Handle 
   complete = complete && p.equipmentListBoxGo && p.equipmentListBoxGrid && p.gensBoxGo && p.gemBoxGrid &&
              p.skillPowerBoxGo && p.skillPowerGrid && p.equipmentSoulText && p.bagViewport_;
   BindActions(*root, {{"OnYeQianButtonClick", [q = &p](int index) {
-                         PlaySound(enSoundType::ButtonSound);
+                         SoundController::Play(enSoundType::ButtonSound);
                          q->OnYeQianButtonClick(index);
                        }},
                       {"OnBackButtonClick", [q = &p](int) { q->OnBackButtonClick(); }},
@@ -305,7 +296,7 @@ void EquipmentPanel::Update() {
   if (in.PadPressed(engine::PadButton::RightShoulder)) step = 1;
   const int next = currentYeQianIndex + step;
   if (step == 0 || next < 0 || next >= kTabCount) return;
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   OnYeQianButtonClick(next);
   static constexpr const char* kTabs[] = {"Tabs/EquipmentListButton", "Tabs/GensButton", "Tabs/SkillBonusButton"};
   if (engine::GameObject* tab = engine::ui::Find(gameObject(), kTabs[next])) ui_->SetFocus(tab->handle(), ui_->keysInUse());
@@ -444,7 +435,7 @@ void EquipmentPanel::RefreshEquipmentSoul() {
 }
 
 void EquipmentPanel::OnQuikRetrieveButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   long long total = 0;
   for (const EquipmentPtr& e : GameDatas::playerEquipmentList)
     if (e && !e->isEquip && !e->isLock) total += e->GetRetrieveEquipmentSoul();
@@ -454,7 +445,7 @@ void EquipmentPanel::OnQuikRetrieveButtonClick() {
   }
   engine::Scene* s = &scene();
   const engine::Handle handle = owner();
-  Dialogs::Select box{ReplaceStar(Localization_Text::FenJieZhuangBeiQueRenText(), CommonDefine::NumberToString(total)),
+  Dialogs::Select box{CommonDefine::ReplaceStar(Localization_Text::FenJieZhuangBeiQueRenText(), CommonDefine::NumberToString(total)),
                       {Localization_Text::QuXiaoButtonText(), Localization_Text::QueDingButtonText()},
                       [s, handle](int index) {
                         if (index != 1) return;
@@ -497,7 +488,7 @@ void EquipmentPanel::RefreshGems() {
 }
 
 void EquipmentPanel::DoGemItemButtonClick(int /*position*/, int gemLevel) {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   const std::string description = GameCore::GetGemString(gemLevel);
   if (gemLevel >= GameDatas::MaxGenLevel) {
     Dialogs::ShowSelect({description, {Localization_Text::QueDingButtonText()}, nullptr, true});
@@ -518,7 +509,7 @@ void EquipmentPanel::DoGemItemButtonClick(int /*position*/, int gemLevel) {
 }
 
 void EquipmentPanel::OnQuikUpgradeButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   engine::Scene* s = &scene();
   const engine::Handle handle = owner();
   Dialogs::ShowSelect({Localization_Text::QuikUpgradeQueRenText(),
@@ -570,7 +561,7 @@ void EquipmentPanel::RefreshSkillBonus() {
 }
 
 void EquipmentPanel::OnBackButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   HidePanel();
   GameManager* gm = GameManager::gameManagerInsta;
   if (gm && gm->mainPanel) gm->mainPanel->ShowPanel();

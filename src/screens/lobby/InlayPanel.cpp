@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/CommonDefine.h"
 #include "core/GameDatas.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/UI.h"
@@ -18,11 +19,6 @@
 namespace {
 
 constexpr const char* kLayout = "ui/lobby/inlay_panel.json";
-
-std::string ReplaceStar(std::string text, const std::string& value) {
-  if (const auto at = text.find('*'); at != std::string::npos) text.replace(at, 1, value);
-  return text;
-}
 
 int Stock(int level) {
   const auto it = GameDatas::playerGems.find(level);
@@ -48,9 +44,9 @@ void PreSelectInlayGemItem::SetGemLevel(int hole, int level) {
   position = hole;
   gemLevel = level;
   gemImage->texture = "GemImages/" + std::to_string(level);
-  gemLevelText->text = ReplaceStar(Localization_Text::SelectGemLevelText(), std::to_string(level));
+  gemLevelText->text = CommonDefine::ReplaceStar(Localization_Text::SelectGemLevelText(), std::to_string(level));
   const int stock = Stock(level);
-  stockText->text = ReplaceStar(Localization_Text::GemStockText(), stock > 0 ? "<color=#00bb00>" + std::to_string(stock) + "</color>"
+  stockText->text = CommonDefine::ReplaceStar(Localization_Text::GemStockText(), stock > 0 ? "<color=#00bb00>" + std::to_string(stock) + "</color>"
                                                                              : std::string("<color=#CF1D1D>0</color>"));
 }
 

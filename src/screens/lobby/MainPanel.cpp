@@ -25,15 +25,6 @@ namespace {
 constexpr const char* kLayout = "ui/lobby/main_panel.json";
 constexpr int kChapterCount = GameDatas::GameLevelCount / GameDatas::GameLevelCountPerChapter;
 
-void PlaySound(enSoundType type) {
-  if (SoundController* sound = SoundController::Instance()) sound->PlaySound(type, false);
-}
-
-std::string ReplaceStar(std::string text, const std::string& value) {
-  if (const auto at = text.find('*'); at != std::string::npos) text.replace(at, 1, value);
-  return text;
-}
-
 int PassGameLevel() { return GameDatas::roleEnCryptData.passGameLevel(); }
 
 // The logo is lettered: Chinese players get the Chinese lettering.
@@ -62,7 +53,7 @@ void OpenInsteadOfLobby(const std::function<void()>& open, MainPanel& lobby) {
 
 void PreChapterItem::SetChapterId(int id) {
   chapterId = id;
-  chapterText->text = ReplaceStar(Localization_Text::ChapterButtonText(), std::to_string(id + 1));
+  chapterText->text = CommonDefine::ReplaceStar(Localization_Text::ChapterButtonText(), std::to_string(id + 1));
   chapterText->lineSpacing = Localization_Text::ChapterButtonTextLineSpacing();
   const int unlocked = GameCore::GetUnlockChapterId();
   gameObject().SetActive(id <= unlocked + 1);
@@ -79,7 +70,7 @@ void PreChapterItem::SetChapterId(int id) {
 }
 
 void PreChapterItem::OnChapterClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   if ((PassGameLevel() + 1) / GameDatas::GameLevelCountPerChapter < chapterId) {
     Dialogs::ShowPrompt(Localization_Text::ClickLockChapterText(), true);
     return;
@@ -90,15 +81,15 @@ void PreChapterItem::OnChapterClick() {
 // [SECTION] Level entries
 
 std::string PreGameLevelItem::LevelText(int id) {
-  return ReplaceStar(Localization_Text::GuanKaBianHaoText(), CommonDefine::NumberToString(static_cast<long long>(id + 1)));
+  return CommonDefine::ReplaceStar(Localization_Text::GuanKaBianHaoText(), CommonDefine::NumberToString(static_cast<long long>(id + 1)));
 }
 
 std::string PreGameLevelItem::DiaoLuoText(int id) {
   const int stage = id / GameDatas::EquipmentStageGameLevelCount + 1;
   const int bonus = static_cast<int>((id % 10) * 0.5 * 100);
-  return ReplaceStar(Localization_Text::DiaoLuoZhuangBeiJieJiText(), std::to_string(stage)) +
+  return CommonDefine::ReplaceStar(Localization_Text::DiaoLuoZhuangBeiJieJiText(), std::to_string(stage)) +
          std::string(CommonDefine::LineString) +
-         ReplaceStar(Localization_Text::ChuanShuoZhuangBeiDiaoLvText(), std::to_string(bonus));
+         CommonDefine::ReplaceStar(Localization_Text::ChuanShuoZhuangBeiDiaoLvText(), std::to_string(bonus));
 }
 
 void PreGameLevelItem::SetData(int id) {
@@ -120,7 +111,7 @@ void PreGameLevelItem::SetData(int id) {
 }
 
 void PreGameLevelItem::OnGameLevelButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   if (levelId > PassGameLevel() + 1) {
     Dialogs::ShowPrompt(Localization_Text::TongGuanQianMianTiShiText(), true);
     return;
@@ -435,7 +426,7 @@ void MainPanel::RefreshAllXiaoHongDian() {
 // [SECTION] Stamina by video
 
 void MainPanel::OnAddTiLiButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   ShowAddTiLiOffer();
 }
 
@@ -469,7 +460,7 @@ void MainPanel::DoShowAdToAddTiLi() {
         engine::GameObject* o = s->Get(handle);
         if (auto* panel = o ? o->GetComponent<MainPanel>() : nullptr) panel->RefreshTiLi();
         if (saved)
-          Dialogs::ShowPrompt(ReplaceStar(Localization_Text::AddTiLiSuccessText(), std::to_string(GameDatas::MaxTiLi)), false);
+          Dialogs::ShowPrompt(CommonDefine::ReplaceStar(Localization_Text::AddTiLiSuccessText(), std::to_string(GameDatas::MaxTiLi)), false);
       },
       [] { Dialogs::ShowPrompt(Localization_Text::WeiWanZhengGuanKanAdText(), true); },
       [] { Dialogs::ShowSelect({Localization_Text::HaveNotAdText(), {Localization_Text::QueDingButtonText()}, nullptr, false}); });
@@ -478,28 +469,28 @@ void MainPanel::DoShowAdToAddTiLi() {
 // [SECTION] Navigation
 
 void MainPanel::OnSetButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   GameManager* gm = GameManager::gameManagerInsta;
   if (gm && gm->setPanel) gm->setPanel->ShowPanel(false);
 }
 
 void MainPanel::OnEquipmentButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   OpenInsteadOfLobby(LobbyNavigation::openEquipment, *this);
 }
 
 void MainPanel::OnTrialButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   OpenInsteadOfLobby(LobbyNavigation::openTrial, *this);
 }
 
 void MainPanel::OnTalentButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   OpenInsteadOfLobby(LobbyNavigation::openTalent, *this);
 }
 
 void MainPanel::OnMatchButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   GameManager::SendScreenAnalytics(GameManager::AnalyticsType::OpenMatchPanel);
   if (!LobbyNavigation::openMatch) {
     Dialogs::ShowPrompt(Localization_Text::ComingSoonText(), false);
@@ -510,12 +501,12 @@ void MainPanel::OnMatchButtonClick() {
 }
 
 void MainPanel::OnAchievButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   OpenInsteadOfLobby(LobbyNavigation::openAchievements, *this);
 }
 
 void MainPanel::OnRankButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   // The ranking opens over the lobby.
   if (LobbyNavigation::openRanking)
     LobbyNavigation::openRanking();
@@ -524,11 +515,11 @@ void MainPanel::OnRankButtonClick() {
 }
 
 void MainPanel::OnTuJianButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   OpenInsteadOfLobby(LobbyNavigation::openCodex, *this);
 }
 
 void MainPanel::OnPatButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   OpenInsteadOfLobby(LobbyNavigation::openPet, *this);
 }

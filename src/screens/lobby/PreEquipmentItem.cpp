@@ -17,10 +17,6 @@
 
 namespace {
 
-void PlaySound(enSoundType type) {
-  if (SoundController* sound = SoundController::Instance()) sound->PlaySound(type, false);
-}
-
 std::string ReplaceFirst(std::string text, const std::string& what, const std::string& with) {
   if (const auto at = text.find(what); at != std::string::npos) text.replace(at, what.size(), with);
   return text;
@@ -172,7 +168,7 @@ void PreEquipmentItem::RefreshXiaoHongDian() {
 }
 
 void PreEquipmentItem::OnSuoFlgButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   if (!equipment || preview_) return;
   // A lock the store refused is not kept: the card goes on showing what is saved, or quick
   // retrieve would later dismantle a piece the player saw locked.
@@ -192,7 +188,7 @@ void PreEquipmentItem::OnEquipmentClick() {
     onTap();
     return;
   }
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   if (!equipment || preview_) return;
   GameManager* gm = GameManager::gameManagerInsta;
   if (gm && gm->equipmentInfoPanel) gm->equipmentInfoPanel->ShowPanel(equipment, CanvasCenter(), false);

@@ -16,15 +16,6 @@ namespace {
 
 constexpr const char* kLayout = "ui/lobby/tujian_item.json";
 
-void PlaySound(enSoundType type) {
-  if (SoundController* sound = SoundController::Instance()) sound->PlaySound(type, false);
-}
-
-std::string ReplaceStar(std::string text, const std::string& value) {
-  if (const auto at = text.find('*'); at != std::string::npos) text.replace(at, 1, value);
-  return text;
-}
-
 }  // namespace
 
 PreTuJianItem* PreTuJianItem::Create(engine::ui::UISystem& ui, engine::Handle parent) {
@@ -84,7 +75,7 @@ void PreTuJianItem::SetData(int id) {
                           "</color>";
     const int percent = static_cast<int>(
         CommonDefine::RoundHalfEven(static_cast<double>(GameDatas::TuJianBaoJiGaiLv) * 100));
-    tuJianText->text = ReplaceStar(Localization_Text::TuJianZengJiaBaoJiText(), std::to_string(percent));
+    tuJianText->text = CommonDefine::ReplaceStar(Localization_Text::TuJianZengJiaBaoJiText(), std::to_string(percent));
   } else {
     xiaoHongDianGo->SetActive(true);
     tuJianText->text = Localization_Text::DianJiJiHuoText();
@@ -96,8 +87,8 @@ void PreTuJianItem::OnTuJianButtonClick() {
     onTap();
     return;
   }
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   if (!GameCore::DoJiHuoTuJian(tuJianId)) return;
   SetData(tuJianId);
-  PlaySound(enSoundType::EnhanceSuccess);
+  SoundController::Play(enSoundType::EnhanceSuccess);
 }

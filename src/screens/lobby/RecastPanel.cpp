@@ -22,11 +22,6 @@ namespace {
 
 constexpr const char* kLayout = "ui/lobby/recast_panel.json";
 
-std::string ReplaceStar(std::string text, const std::string& value) {
-  if (const auto at = text.find('*'); at != std::string::npos) text.replace(at, 1, value);
-  return text;
-}
-
 }  // namespace
 
 RecastPanel* RecastPanel::Create(engine::ui::UISystem& ui, engine::Handle canvasParent) {
@@ -156,7 +151,7 @@ void RecastPanel::RefreshFreeRecastText() {
   const int free = GameDatas::roleEnCryptData.freeRecastCount();
   freeRecastTitleText->gameObject().SetActive(free > 0);
   costSoulRootGo->SetActive(free <= 0);
-  freeRecastText->text = ReplaceStar(Localization_Text::ShengYuFreeRecastText(), std::to_string(free));
+  freeRecastText->text = CommonDefine::ReplaceStar(Localization_Text::ShengYuFreeRecastText(), std::to_string(free));
   // One countdown at a time: a refresh restarts it.
   if (countdownTask_) engine().StopTask(countdownTask_);
   countdownTask_ = {};

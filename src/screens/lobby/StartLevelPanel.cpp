@@ -28,15 +28,6 @@ constexpr float kOpenSpeed = 10;
 // The pet marker sits just left of the centred pet line.
 constexpr float kTiShiFlgGap = 12;
 
-void PlaySound(enSoundType type) {
-  if (SoundController* sound = SoundController::Instance()) sound->PlaySound(type, false);
-}
-
-std::string ReplaceStar(std::string text, const std::string& value) {
-  if (const auto at = text.find('*'); at != std::string::npos) text.replace(at, 1, value);
-  return text;
-}
-
 void HideLobby() {
   GameManager* gm = GameManager::gameManagerInsta;
   if (gm && gm->mainPanel) gm->mainPanel->HidePanel();
@@ -71,7 +62,7 @@ void PreStartLevelSkillItem::SetData(int id, enSkillLimitType type) {
 }
 
 void PreStartLevelSkillItem::OnSkillButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   GameManager* gm = GameManager::gameManagerInsta;
   if (gm && gm->skillInfoPanel) gm->skillInfoPanel->ShowPanel(skillId, nullptr);
 }
@@ -175,7 +166,7 @@ void StartLevelPanel::ShowPanel(int id) {
 
   const auto& pet = GameDatas::rolePatData;
   if (pet) {
-    patExpText->text = ReplaceStar(Localization_Text::ChongWuExpText(), std::to_string(GameCore::GetPassLevelExp(id)));
+    patExpText->text = CommonDefine::ReplaceStar(Localization_Text::ChongWuExpText(), std::to_string(GameCore::GetPassLevelExp(id)));
     tiShiFlgTransfrom->anchoredPosition.x = -0.5f * patExpText->PreferredWidth() - kTiShiFlgGap;
   } else {
     patExpText->text.clear();
@@ -200,7 +191,7 @@ void StartLevelPanel::OnDisable() {
 }
 
 void StartLevelPanel::OnStartButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   engine::Scene* s = &scene();
   const engine::Handle handle = owner();
   auto self = [s, handle]() -> StartLevelPanel* {

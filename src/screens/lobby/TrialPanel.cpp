@@ -23,18 +23,8 @@ namespace {
 
 constexpr const char* kLayout = "ui/lobby/trial_panel.json";
 
-void PlaySound(enSoundType type) {
-  if (SoundController* sound = SoundController::Instance()) sound->PlaySound(type, false);
-}
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 std::string RoundText(const std::string& colour, int round) {
-  return ReplaceAll(ReplaceAll(Localization_Text::DiJiBoText2(), "*1", colour), "*2", std::to_string(round));
+  return CommonDefine::ReplaceAll(CommonDefine::ReplaceAll(Localization_Text::DiJiBoText2(), "*1", colour), "*2", std::to_string(round));
 }
 
 void ShowLobby() {
@@ -110,7 +100,7 @@ engine::Task TrialPanel::ResetTimeIe() {
     const DateTime midnight = now.Date().AddSeconds(24 * 60 * 60);
     const std::string left = CommonDefine::TimeToString(midnight.SecondsSince(now));
     const std::string text = Localization_Text::ChongZhiJinDuDaoJiShiText();
-    resetTimeText->text = ReplaceAll(text, "*", left);
+    resetTimeText->text = CommonDefine::ReplaceAll(text, "*", left);
     RefreshStartButton();
     co_await engine::NextFrame();
   }
@@ -131,7 +121,7 @@ void TrialPanel::RefreshStartButton() {
 }
 
 void TrialPanel::OnStartButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   if (GameDatas::roleEnCryptData.passGameLevel() < GameDatas::UnlockTrialGameLevel) {
     Dialogs::ShowSelect({Localization_Text::UnlockTrialText(), {Localization_Text::QueDingButtonText()}, nullptr, false});
     return;
@@ -164,7 +154,7 @@ bool TrialPanel::DoStartTrial() {
 }
 
 void TrialPanel::OnCloseButtonClick() {
-  PlaySound(enSoundType::ButtonSound);
+  SoundController::Play(enSoundType::ButtonSound);
   HidePanel();
   ShowLobby();
 }
