@@ -112,14 +112,15 @@ bool OpenOldPlayerGift(ScreenOpening& o) {
 }
 
 // A lobby screen as its lobby button opens it: the lobby hides and the screen shows.
-bool OpenFromLobby(ScreenOpening& o, const std::function<void()>& opener, const char* what) {
-  if (!opener) return Fail(o, std::string("the game has no ") + what + " screen");
-  if (o.gm.mainPanel) o.gm.mainPanel->HidePanel();
-  opener();
+bool OpenFromLobby(ScreenOpening& o, const std::function<void()>& opener, void (*press)(MainPanel&), const char* what) {
+  if (!opener || !o.gm.mainPanel) return Fail(o, std::string("the game has no ") + what + " screen");
+  // The lobby's own button: it hides the lobby and opens the screen as a tap does.
+  o.gm.mainPanel->ShowPanel();
+  press(*o.gm.mainPanel);
   return true;
 }
 
-bool OpenTrial(ScreenOpening& o) { return OpenFromLobby(o, LobbyNavigation::openTrial, "trial"); }
+bool OpenTrial(ScreenOpening& o) { return OpenFromLobby(o, LobbyNavigation::openTrial, [](MainPanel& m) { m.OnTrialButtonClick(); }, "trial"); }
 
 // A level's start window over the lobby, as its path entry opens it; the argument is the
 // level as the player numbers it.
@@ -136,11 +137,11 @@ bool OpenStartLevel(ScreenOpening& o) {
   return true;
 }
 
-bool OpenPet(ScreenOpening& o) { return OpenFromLobby(o, LobbyNavigation::openPet, "pet"); }
-bool OpenTalent(ScreenOpening& o) { return OpenFromLobby(o, LobbyNavigation::openTalent, "talent"); }
-bool OpenCodex(ScreenOpening& o) { return OpenFromLobby(o, LobbyNavigation::openCodex, "codex"); }
+bool OpenPet(ScreenOpening& o) { return OpenFromLobby(o, LobbyNavigation::openPet, [](MainPanel& m) { m.OnPatButtonClick(); }, "pet"); }
+bool OpenTalent(ScreenOpening& o) { return OpenFromLobby(o, LobbyNavigation::openTalent, [](MainPanel& m) { m.OnTalentButtonClick(); }, "talent"); }
+bool OpenCodex(ScreenOpening& o) { return OpenFromLobby(o, LobbyNavigation::openCodex, [](MainPanel& m) { m.OnTuJianButtonClick(); }, "codex"); }
 bool OpenAchievements(ScreenOpening& o) {
-  return OpenFromLobby(o, LobbyNavigation::openAchievements, "achievement");
+  return OpenFromLobby(o, LobbyNavigation::openAchievements, [](MainPanel& m) { m.OnAchievButtonClick(); }, "achievement");
 }
 
 // The hunt start over the pet screen, as the pet screen's hunt button opens it once the pet
@@ -154,7 +155,7 @@ bool OpenPetHunt(ScreenOpening& o) {
 
 // The equipment screen on one of its tabs, as the lobby's button and then the tab open it.
 bool OpenEquipmentTab(ScreenOpening& o, int tab) {
-  if (!OpenFromLobby(o, LobbyNavigation::openEquipment, "equipment")) return false;
+  if (!OpenFromLobby(o, LobbyNavigation::openEquipment, [](MainPanel& m) { m.OnEquipmentButtonClick(); }, "equipment")) return false;
   if (tab != 0 && o.gm.equipmentPanel) o.gm.equipmentPanel->OnYeQianButtonClick(tab);
   return true;
 }
