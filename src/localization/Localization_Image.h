@@ -19,5 +19,8 @@ class Localization_Image : public engine::Component {
   std::string sprite_zh;  // Simplified and Traditional Chinese
   std::string sprite_en;  // every other language
 
+  // The picture of the pair for the player's language now.
+  static const std::string& SpriteFor(const std::string& zh, const std::string& en);
+
   void Awake() override;
 };

@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
+#include "localization/Localization_Image.h"
 #include "localization/Localization_Text.h"
 #include "online/WebController.h"
 #include "rules/Dialogs.h"
@@ -32,10 +33,11 @@ InitNetworkPanel* InitNetworkPanel::Create(engine::ui::UISystem& ui) {
   auto& p = root->AddComponent<InitNetworkPanel>();
   p.loadingBk = Find(*root, "LoadingBk");
   p.loadingText = Find<UIText>(*root, "LoadingBk/LoadingText");
+  p.logoImage = Find<UIImage>(*root, "Logo");
   // Start-up has nothing to go back to: Back waits on, as the box's Retry does.
   if (auto* panel = root->GetComponent<UIPanel>()) panel->onBack = [] {};
   root->SetActive(false);
-  if (!p.loadingBk || !p.loadingText) return nullptr;
+  if (!p.loadingBk || !p.loadingText || !p.logoImage) return nullptr;
   return &p;
 }
 
@@ -54,6 +56,11 @@ void InitNetworkPanel::ShowPanel(std::function<void()> onNetworkEnable) {
   }
   if (!GameDatas::SaveNotFirstOpen()) engine::LogError("the first run's consent could not be saved");
   ShowWait();
+}
+
+void InitNetworkPanel::OnEnable() {
+  // The lettered logo in the language its words are shown in, as the lobby shows it.
+  if (logoImage) logoImage->texture = Localization_Image::SpriteFor("Lettered/logo_zh", "UI/logo");
 }
 
 void InitNetworkPanel::ShowWait() {

@@ -11,6 +11,7 @@
 
 namespace engine::ui {
 class UISystem;
+class UIImage;
 class UIText;
 }  // namespace engine::ui
 
@@ -21,6 +22,7 @@ class InitNetworkPanel : public engine::Component {
 
   engine::GameObject* loadingBk = nullptr;
   engine::ui::UIText* loadingText = nullptr;
+  engine::ui::UIImage* logoImage = nullptr;
   // What start-up goes on with once the network steps succeeded.
   std::function<void()> doNetworkEnable;
 
@@ -35,6 +37,7 @@ class InitNetworkPanel : public engine::Component {
   // What the steps reported.
   void OnNetworkOutcome(int code);
 
+  void OnEnable() override;
   void OnDestroy() override;
 
  private:

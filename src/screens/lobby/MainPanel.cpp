@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
+#include "localization/Localization_Image.h"
 #include "localization/Localization_Text.h"
 #include "platform/InterfaceManager.h"
 #include "platform/OldPlayerPanel.h"
@@ -28,9 +29,7 @@ constexpr int kChapterCount = GameDatas::GameLevelCount / GameDatas::GameLevelCo
 int PassGameLevel() { return GameDatas::roleEnCryptData.passGameLevel(); }
 
 // The logo is lettered: Chinese players get the Chinese lettering.
-const char* LogoFor(Localization_Text::Language language) {
-  return language == Localization_Text::Language::English ? "UI/logo" : "Lettered/logo_zh";
-}
+const std::string kLogoZh = "Lettered/logo_zh", kLogoEn = "UI/logo";
 
 MainPanel* Lobby() {
   GameManager* gm = GameManager::gameManagerInsta;
@@ -195,7 +194,7 @@ void MainPanel::OnDestroy() {
 
 void MainPanel::ShowPanel() {
   gameObject().SetActive(true);
-  logoImage->texture = LogoFor(Localization_Text::CurrentLanguage());
+  logoImage->texture = Localization_Image::SpriteFor(kLogoZh, kLogoEn);
   equipmentButtonText->text = Localization_Text::EquipmentButtonText();
   talentButtonText->text = Localization_Text::TalentButtonText();
   matchButtonText->text = Localization_Text::MatchButtonText();
