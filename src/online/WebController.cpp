@@ -1,6 +1,8 @@
 #include "online/WebController.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <variant>
@@ -70,7 +72,8 @@ std::optional<std::map<std::string, std::string>> WebController::JieXiReponse(st
 }
 
 WebController::ReplyOutcome WebController::HandleReply(enRequestType requestType, const engine::HttpResult& result,
-                                                       const std::function<void()>& retry) {
+                                                       const std::function<void()>& retry,
+                                                       const CompetitorHandler& onCompetitor) {
   const std::string typeName = RequestTypeName(requestType);
   std::string error;
   bool noReply = false;
@@ -115,7 +118,10 @@ WebController::ReplyOutcome WebController::HandleReply(enRequestType requestType
       if (!PlayerMatchRecordFromJson(data, record, &why)) {
         error = "the competitor's record is unreadable: " + why;
       } else {
-        if (doStartMatchHook) doStartMatchHook(record);
+        if (onCompetitor)
+          onCompetitor(record);
+        else if (doStartMatchHook)
+          doStartMatchHook(record);
         return ReplyOutcome::Used;
       }
     } else if (requestType == enRequestType::GetRankData) {
@@ -164,7 +170,8 @@ WebController::ReplyOutcome WebController::HandleReply(enRequestType requestType
 
 // [SECTION] Sending
 
-engine::Task WebController::SendDataIe(enRequestType requestType, std::string dataJson, std::function<void()> retry) {
+engine::Task WebController::SendDataIe(enRequestType requestType, std::string dataJson, std::function<void()> retry,
+                                       CompetitorHandler onCompetitor) {
   engine::FormFields form = MakeRequestForm(requestType, dataJson);
   engine::HttpClient* http = http_;
   if (!http) co_return;
@@ -175,16 +182,50 @@ engine::Task WebController::SendDataIe(enRequestType requestType, std::string da
   request.timeoutSeconds = requestTimeoutSeconds;
   request.maxBodyBytes = kMaxReplyBytes;
   const engine::HttpResult result = co_await http->Send(std::move(request));
-  HandleReply(requestType, result, retry);
+  HandleReply(requestType, result, retry, onCompetitor);
 }
 
-bool WebController::Send(enRequestType requestType, std::string dataJson, std::function<void()> retry) {
+bool WebController::Send(enRequestType requestType, std::string dataJson, std::function<void()> retry,
+                         CompetitorHandler onCompetitor) {
   if (!http_ || !startTask_) {
     engine::LogInfo("request " + RequestTypeName(requestType) + " not sent: no server connection in this run");
     return false;
   }
-  startTask_(SendDataIe(requestType, std::move(dataJson), std::move(retry)));
+  startTask_(SendDataIe(requestType, std::move(dataJson), std::move(retry), std::move(onCompetitor)));
   return true;
+}
+
+::GetCompetitorData WebController::MakeCompetitorRequest(int matchStage) {
+  ::GetCompetitorData request;
+  request.userId = CommonDefine::GetUserId(-1);
+  request.matchStage = matchStage;
+  request.minEquipStage = INT32_MAX;
+  request.maxEquipStage = INT32_MIN;
+  for (const EquipmentPtr& e : GameDatas::playerEquipmentList) {
+    if (!e || !e->isEquip) continue;
+    request.minEquipStage = std::min(request.minEquipStage, e->equipmentStage);
+    request.maxEquipStage = std::max(request.maxEquipStage, e->equipmentStage);
+  }
+  return request;
+}
+
+bool WebController::GetCompetitorData(int matchStage, CompetitorHandler onCompetitor) {
+  return Send(enRequestType::GetMatchCompetitorData, WebRecordToJson(MakeCompetitorRequest(matchStage)), {},
+              std::move(onCompetitor));
+}
+
+bool WebController::GetRankData() {
+  ::GetRankData request;
+  request.userId = CommonDefine::GetUserId(-1);
+  return Send(enRequestType::GetRankData, WebRecordToJson(request));
+}
+
+bool WebController::SendChangeCityRequest() {
+  ChangePlayerCityRequestData request;
+  request.userId = CommonDefine::GetUserId(-1);
+  request.cid = GameDatas::playerCountryId;
+  request.nickName = GameDatas::nickName;
+  return Send(enRequestType::ChangePlayerCityId, WebRecordToJson(request));
 }
 
 namespace {

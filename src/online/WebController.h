@@ -86,14 +86,28 @@ class WebController {
   };
   // Reads one reply as the request task does and shows what the player must see. `retry`
   // resends an upload (type 0 only); it may be empty.
+  // A competitor's record goes to `onCompetitor` when the request named one (the search that
+  // asked for it), else to doStartMatchHook.
+  using CompetitorHandler = std::function<void(const PlayerMatchRecord&)>;
   static ReplyOutcome HandleReply(enRequestType requestType, const engine::HttpResult& result,
-                                  const std::function<void()>& retry);
+                                  const std::function<void()>& retry, const CompetitorHandler& onCompetitor = {});
 
   // [SECTION] Sending
   // The task that posts one request and handles its reply.
-  static engine::Task SendDataIe(enRequestType requestType, std::string dataJson, std::function<void()> retry);
+  static engine::Task SendDataIe(enRequestType requestType, std::string dataJson, std::function<void()> retry,
+                                 CompetitorHandler onCompetitor = {});
   // Starts SendDataIe on the installed runner; false (logged) when nothing is installed.
-  static bool Send(enRequestType requestType, std::string dataJson, std::function<void()> retry = {});
+  static bool Send(enRequestType requestType, std::string dataJson, std::function<void()> retry = {},
+                   CompetitorHandler onCompetitor = {});
+
+  // An opponent for `matchStage` near the player's worn stages (with nothing worn the range is
+  // empty: INT32_MAX to INT32_MIN). The record goes to `onCompetitor`, or doStartMatchHook.
+  static bool GetCompetitorData(int matchStage, CompetitorHandler onCompetitor = {});
+  static ::GetCompetitorData MakeCompetitorRequest(int matchStage);
+  // Today's rankings; the reply goes to doGetRankDataHook.
+  static bool GetRankData();
+  // The player's country and nickname; the reply is not used and a failure is only logged.
+  static bool SendChangeCityRequest();
 
   // The player's match run, without the members the server owns. If it fails, the player may
   // send it again, then whole; cancelling drops it.

@@ -17,6 +17,10 @@ struct LobbyNavigation {
   static inline std::function<void()> openEquipment;
   static inline std::function<void()> openMatch;
   static inline std::function<void()> openRanking;
+  // The country choice (opened by the match screen and the ranking's own row), and the match
+  // screen's way back to the lobby (the country choice cancelled with no country chosen).
+  static inline std::function<void()> openCountry;
+  static inline std::function<void()> leaveMatch;
 
   static void Reset() {
     openPet = nullptr;
@@ -28,5 +32,7 @@ struct LobbyNavigation {
     openEquipment = nullptr;
     openMatch = nullptr;
     openRanking = nullptr;
+    openCountry = nullptr;
+    leaveMatch = nullptr;
   }
 };
