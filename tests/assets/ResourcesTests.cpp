@@ -61,6 +61,7 @@ TEST_F(ResourcesTest, EveryPictureTheGameAsksForLoads) {
   for (int level = 1; level <= GameDatas::MaxGenLevel; ++level) paths.push_back("GemImages/" + std::to_string(level));
   for (int place = 1; place <= 4; ++place) paths.push_back("RankFlgImages/" + std::to_string(place));
   for (const auto& [id, name] : GameDatas::countryNameDatas) paths.push_back("NationalFlagImage/" + std::to_string(id));
+  paths.push_back("NationalFlagImage/unknown");
   for (int type = 0; type < 4; ++type) paths.push_back("MonsterImages/" + std::to_string(type) + "/0");
   for (const char* p : {"Drops/food", "Drops/coin_0", "Effects/hit_0", "Effects/death_0", "Arena/floor", "Arena/wall_h",
                         "Arena/wall_v", "Hero/idle_down", "Hero/walk_down_0", "Pet/idle_0", "Pet/run_0", "Pet/fetch_0",

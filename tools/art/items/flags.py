@@ -764,6 +764,35 @@ NAMES = {
 }
 
 
+def f_unknown(c):
+    # No country yet, or one this build does not know: a quiet grey field with a globe, so the
+    # row still lines up and nobody is shown under another country's colours.
+    linear_field = linear(0, 0, 0, H, [(0, rgb("#8a93a0")), (1, rgb("#5f6773"))])
+    c.set_source(linear_field)
+    c.rectangle(0, 0, W, H)
+    c.fill()
+    cx, cy, r = W / 2, H / 2, H * 0.33
+    c.set_line_width(2.4)
+    src(c, "#eef2f7", 0.9)
+    c.arc(cx, cy, r, 0, 2 * math.pi)
+    c.stroke()
+    for k in (0.45, 1.0):
+        c.save()
+        c.translate(cx, cy)
+        c.scale(k, 1.0)
+        c.arc(0, 0, r, 0, 2 * math.pi)
+        c.restore()
+        c.stroke()
+    for dy in (-0.5, 0.0, 0.5):
+        half = r * math.sqrt(1 - dy * dy)
+        c.move_to(cx - half, cy + dy * r)
+        c.line_to(cx + half, cy + dy * r)
+        c.stroke()
+
+
+UNKNOWN = "unknown"
+
+
 def draw_flag(cid):
     surf = surface(PIC_W, PIC_H)
     ctx = context(surf)
@@ -774,7 +803,7 @@ def draw_flag(cid):
     ctx.clip()
     ctx.save()
     ctx.translate(FX, FY)
-    FLAGS[cid](ctx)
+    (f_unknown if cid == UNKNOWN else FLAGS[cid])(ctx)
     ctx.restore()
     # Sheen: light from the top left, a soft fold shadow to the lower right.
     ctx.set_source(linear(FX, FY, FX + FW, FY + FH,
@@ -817,4 +846,5 @@ def make_flags(out, table):
                              % (cid, en, NAMES[cid]))
         save(draw_flag(cid), "%s/NationalFlagImage/%d.png" % (out, cid))
         made.append((cid, en))
+    save(draw_flag(UNKNOWN), "%s/NationalFlagImage/%s.png" % (out, UNKNOWN))
     return made
