@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/GameDatas.h"
+#include "localization/Localization_Image.h"
 #include "engine/Paths.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/Renderer.h"
@@ -68,6 +69,12 @@ TEST_F(ResourcesTest, EveryPictureTheGameAsksForLoads) {
                         "Currency/gold", "Currency/souls", "Currency/cans", "Currency/stamina", "Currency/energy",
                         "UI/logo"})
     paths.push_back(p);
+  // Every lettered picture in each script the game shows it in.
+  for (int language : {6, 41, 10}) {
+    GameDatas::settingData.language = language;
+    for (const char* name : {"logo", "victory", "defeat", "boss_warning", "round_clear", "new_record"})
+      paths.push_back(Localization_Image::LetteredSprite(name));
+  }
 
   std::vector<std::string> missing;
   for (const std::string& path : paths) ExpectPicture(path, missing);

@@ -146,8 +146,8 @@ TEST_F(LobbyTest, TheLogoIsLetteredInTheLanguageShown) {
     int language;
     const char* logo;
   } cases[] = {{screenstest::kLanguageSimplifiedChinese, "Lettered/logo_zh"},
-               {41, "Lettered/logo_zh"},  // Traditional Chinese
-               {screenstest::kLanguageEnglish, "UI/logo"},
+               {41, "Lettered/logo_zht"},  // Traditional Chinese
+               {screenstest::kLanguageEnglish, "Lettered/logo_en"},
                {screenstest::kLanguageSimplifiedChinese, "Lettered/logo_zh"}};
   // One showing after another, as a language change re-shows the lobby.
   for (const auto& c : cases) {

@@ -14,6 +14,7 @@ TEST_F(LocalizationImageTest, ShowsThePictureOfTheLanguageAtItsOwnSize) {
     int language;
     bool chinese;
   };
+  // Traditional Chinese without a picture of its own shows the Simplified one.
   const Case cases[] = {{6, true}, {40, true}, {41, true}, {10, false}, {14, false}};
   engine::GameObject& canvas = ui->CreateCanvas();
   for (const Case& c : cases) {
@@ -32,6 +33,28 @@ TEST_F(LocalizationImageTest, ShowsThePictureOfTheLanguageAtItsOwnSize) {
     GameDatas::settingData.language = c.chinese ? 10 : 40;
     Frames(1);
     EXPECT_EQ(image->texture, c.chinese ? li.sprite_zh : li.sprite_en);
+  }
+}
+
+TEST_F(LocalizationImageTest, TraditionalChineseShowsItsOwnLetteringWhereItDiffers) {
+  struct Case {
+    int language;
+    const char* victory;
+    const char* roundClear;
+  };
+  const Case cases[] = {{6, "Lettered/victory_zh", "Lettered/round_clear_zh"},
+                        {40, "Lettered/victory_zh", "Lettered/round_clear_zh"},
+                        {41, "Lettered/victory_zht", "Lettered/round_clear_zh"},
+                        {10, "Lettered/victory_en", "Lettered/round_clear_en"}};
+  engine::GameObject& canvas = ui->CreateCanvas();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    GameDatas::settingData.language = c.language;
+    EXPECT_EQ(Localization_Image::LetteredSprite("victory"), c.victory);
+    EXPECT_EQ(Localization_Image::LetteredSprite("round_clear"), c.roundClear);
+    engine::GameObject& o = ui->CreateElement("Title", canvas.handle());
+    o.AddComponent<Localization_Image>("Lettered/victory_zh", "Lettered/victory_en", "Lettered/victory_zht");
+    EXPECT_EQ(o.GetComponent<engine::ui::UIImage>()->texture, c.victory);
   }
 }
 

@@ -60,7 +60,7 @@ void InitNetworkPanel::ShowPanel(std::function<void()> onNetworkEnable) {
 
 void InitNetworkPanel::OnEnable() {
   // The lettered logo in the language its words are shown in, as the lobby shows it.
-  if (logoImage) logoImage->texture = Localization_Image::SpriteFor("Lettered/logo_zh", "UI/logo");
+  if (logoImage) logoImage->texture = Localization_Image::LetteredSprite("logo");
 }
 
 void InitNetworkPanel::ShowWait() {

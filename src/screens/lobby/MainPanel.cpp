@@ -29,7 +29,6 @@ constexpr int kChapterCount = GameDatas::GameLevelCount / GameDatas::GameLevelCo
 int PassGameLevel() { return GameDatas::roleEnCryptData.passGameLevel(); }
 
 // The logo is lettered: Chinese players get the Chinese lettering.
-const std::string kLogoZh = "Lettered/logo_zh", kLogoEn = "UI/logo";
 
 MainPanel* Lobby() {
   GameManager* gm = GameManager::gameManagerInsta;
@@ -194,7 +193,7 @@ void MainPanel::OnDestroy() {
 
 void MainPanel::ShowPanel() {
   gameObject().SetActive(true);
-  logoImage->texture = Localization_Image::SpriteFor(kLogoZh, kLogoEn);
+  logoImage->texture = Localization_Image::LetteredSprite("logo");
   equipmentButtonText->text = Localization_Text::EquipmentButtonText();
   talentButtonText->text = Localization_Text::TalentButtonText();
   matchButtonText->text = Localization_Text::MatchButtonText();

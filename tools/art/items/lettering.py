@@ -20,6 +20,8 @@ FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
 # The game's name: Ringfall, in Chinese 环界 ("the ring world").
 TITLE_EN = "Ringfall"
 TITLE_ZH = "环界"
+# Traditional lettering: 環界.
+TITLE_ZHT = "環界"
 
 
 def _mask(text, font, pad, stroke, spacing):
@@ -154,8 +156,9 @@ def title_ring(ctx, cx, cy, rx, ry, width, front):
 
 
 def draw_logo(lang, width=900, height=380):
-    text = TITLE_ZH if lang == "zh" else TITLE_EN
-    size = 210 if lang == "zh" else 170
+    text = {"zh": TITLE_ZH, "zht": TITLE_ZHT}.get(lang, TITLE_EN)
+    chinese = lang in ("zh", "zht")
+    size = 210 if chinese else 170
     surf = surface(width, height)
     ctx = context(surf)
     cx, cy = width / 2, height * 0.52
@@ -166,7 +169,7 @@ def draw_logo(lang, width=900, height=380):
     rx, ry = width * 0.44, height * 0.3
     title_ring(ctx, cx, cy + 10, rx, ry, 20, front=False)
     arr = to_array(surf)
-    letters = lettering(text, size, GOLD_FILL, outer="#7b3f1a", spacing=size * (0.12 if lang == "zh" else 0.01))
+    letters = lettering(text, size, GOLD_FILL, outer="#7b3f1a", spacing=size * (0.12 if chinese else 0.01))
     arr = _place(arr, letters, cx, cy - 6)
     surf = from_array(arr)
     ctx = context(surf)
@@ -268,27 +271,31 @@ def deco_record(ctx, w, h):
 
 
 LETTERED = [
-    # name, (zh text, en text), size zh/en, fill, outer colour, canvas, decoration
-    ("victory", ("胜利", "VICTORY"), (170, 140), GOLD_FILL, "#8a4a10", (760, 300), deco_victory),
-    ("defeat", ("失败", "DEFEAT"), (170, 140), GREY_FILL, "#2a2a48", (700, 280), deco_defeat),
-    ("boss_warning", ("首领来袭", "BOSS INCOMING"), (130, 104), RED_FILL, "#3a0010", (1000, 240),
+    # name, (Simplified, English, Traditional text), size zh/en, fill, outer colour, canvas,
+    # decoration. A Traditional picture is drawn only where its lettering differs.
+    ("victory", ("胜利", "VICTORY", "勝利"), (170, 140), GOLD_FILL, "#8a4a10", (760, 300), deco_victory),
+    ("defeat", ("失败", "DEFEAT", "失敗"), (170, 140), GREY_FILL, "#2a2a48", (700, 280), deco_defeat),
+    ("boss_warning", ("首领来袭", "BOSS INCOMING", "首領來襲"), (130, 104), RED_FILL, "#3a0010", (1000, 240),
      deco_boss),
-    ("round_clear", ("本波完成", "ROUND CLEAR"), (130, 104), TEAL_FILL, "#0a4a4a", (900, 240),
+    ("round_clear", ("本波完成", "ROUND CLEAR", "本波完成"), (130, 104), TEAL_FILL, "#0a4a4a", (900, 240),
      deco_clear),
-    ("new_record", ("新纪录", "NEW RECORD"), (120, 96), GOLD_FILL, "#8a3a10", (800, 220),
+    ("new_record", ("新纪录", "NEW RECORD", "新紀錄"), (120, 96), GOLD_FILL, "#8a3a10", (800, 220),
      deco_record),
 ]
 
 
 def make_lettered(out):
     made = []
-    for lang in ("zh", "en"):
+    for lang in ("zh", "en", "zht"):
         img = draw_logo(lang)
         save(img, "%s/Lettered/logo_%s.png" % (out, lang))
         made.append("Lettered/logo_%s" % lang)
     for name, texts, sizes, fill, outer, (w, h), deco in LETTERED:
-        for lang, text, size in (("zh", texts[0], sizes[0]), ("en", texts[1], sizes[1])):
-            spacing = size * (0.1 if lang == "zh" else 0.03)
+        langs = [("zh", texts[0], sizes[0]), ("en", texts[1], sizes[1])]
+        if texts[2] != texts[0]:
+            langs.append(("zht", texts[2], sizes[0]))
+        for lang, text, size in langs:
+            spacing = size * (0.1 if lang != "en" else 0.03)
             img = banner(text, size, fill, outer, w, h, deco, spacing)
             save(img, "%s/Lettered/%s_%s.png" % (out, name, lang))
             made.append("Lettered/%s_%s" % (name, lang))
@@ -300,13 +307,15 @@ def make_lettered(out):
 
 README = """# Lettered pictures
 
-Pictures that carry words, one per language: `<name>_zh` (shown for Simplified and
-Traditional Chinese) and `<name>_en` (every other language). Drawn by
+Pictures that carry words, one per script: `<name>_zh` (Simplified Chinese, and Traditional
+where the lettering is the same), `<name>_zht` (Traditional Chinese, only where its lettering
+differs) and `<name>_en` (every other language). Drawn by
 `tools/art/items/lettering.py` from the WenQuanYi Micro Hei face; do not edit by hand.
-The game's Chinese name is 环界 ("the ring world"); use it wherever the title appears in Chinese.
+The game's Chinese name is 环界 (Traditional 環界, "the ring world"); use it wherever the title
+appears in Chinese.
 
-| name | zh | en | size (px) | use |
-|---|---|---|---|---|
+| name | zh | zht | en | size (px) | use |
+|---|---|---|---|---|---|
 """
 
 USES = {
@@ -321,14 +330,17 @@ USES = {
 
 def write_readme(out, made):
     from PIL import Image
-    texts = {"logo": (TITLE_ZH, TITLE_EN)}
+    texts = {"logo": (TITLE_ZH, TITLE_EN, TITLE_ZHT)}
     for name, t, *_ in LETTERED:
         texts[name] = t
     rows = []
     for name in ["logo"] + [row[0] for row in LETTERED]:
         with Image.open("%s/Lettered/%s_en.png" % (out, name)) as im:
             w, h = im.size
-        rows.append("| `Lettered/%s_zh`, `Lettered/%s_en` | %s | %s | %d x %d | %s |"
-                    % (name, name, texts[name][0], texts[name][1], w, h, USES[name]))
+        zht = texts[name][2] if texts[name][2] != texts[name][0] else "(as zh)"
+        names = ", ".join("`Lettered/%s_%s`" % (name, lang) for lang in ("zh", "zht", "en")
+                          if lang != "zht" or texts[name][2] != texts[name][0])
+        rows.append("| %s | %s | %s | %s | %d x %d | %s |"
+                    % (names, texts[name][0], zht, texts[name][1], w, h, USES[name]))
     with open("%s/Lettered/README.md" % out, "w", encoding="utf-8") as fh:
         fh.write(README + "\n".join(rows) + "\n\nThe English logo is also `UI/logo`.\n")

@@ -116,7 +116,7 @@ def group_currency(out, prev):
 
 def group_lettered(out, prev):
     made = lettering.make_lettered(out)
-    print("  lettered pictures: %d (Lettered/, zh and en), plus UI/logo" % len(made))
+    print("  lettered pictures: %d (Lettered/: zh, zht where it differs, en), plus UI/logo" % len(made))
     _sheet(out, prev, "items-lettered.png", made + ["UI/logo"], "Lettered pictures",
            cell=(420, 170), cols=4)
 
