@@ -132,7 +132,7 @@ TEST_F(LocalizationTextTest, TheChapterLabelIsSpacedWiderInChinese) {
 }
 
 TEST_F(LocalizationTextTest, EveryKeyHasATextInEveryLanguage) {
-  ASSERT_EQ(L::KeyCount(), 408u);
+  ASSERT_EQ(L::KeyCount(), 410u);
   ASSERT_EQ(L::Keys().size(), L::KeyCount());
   EXPECT_EQ(L::Keys().front(), "ZhuangBeiJieJiText");
   EXPECT_EQ(L::Keys().back(), "UserIdText");
