@@ -192,6 +192,8 @@ void RankPanel::SetTabCaptions() {
 
 void RankPanel::ShowPanel() {
   gameObject().SetActive(true);
+  // Over whichever screen opened it: the lobby, the match screen or the ranking.
+  engine::ui::SetAsLastSibling(gameObject());
   SetTabCaptions();
   rankResponse.reset();
   WebController::GetRankData();

@@ -77,6 +77,8 @@ std::vector<int> SelectShengFenPanel::SortedCountryIds() {
 
 void SelectShengFenPanel::ShowPanel() {
   gameObject().SetActive(true);
+  // Over whichever screen opened it: the lobby, the match screen or the ranking.
+  engine::ui::SetAsLastSibling(gameObject());
   titleText->text = Localization_Text::SelectShengFenTitleText();
   saveButtonText->text = Localization_Text::BaoCunShengFenButtonText();
   closeButtonText->text = Localization_Text::QuXiaoButtonText();

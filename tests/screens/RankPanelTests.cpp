@@ -26,8 +26,10 @@
 #include "rules/Dialogs.h"
 #include "rules/GameCore.h"
 #include "screens/lobby/LobbyNavigation.h"
+#include "screens/lobby/MainPanel.h"
 #include "support/ProfileFixtures.h"
 #include "GameScreensWorld.h"
+#include "ScreensSceneWorld.h"
 #include "TextContrast.h"
 
 namespace {
@@ -628,6 +630,31 @@ TEST_F(RankPanelTest, TabsByTapShoulderAndKeysAndBackOrAnOutsideTapCloses) {
   EXPECT_TRUE(panel->IsShowing());
   ClickAt({180, 636});
   EXPECT_FALSE(panel->IsShowing());
+}
+
+using RankGameSceneTest = screenstest::ScreensSceneWorld;
+
+TEST_F(RankGameSceneTest, TheLobbyOpensTheRankingAndItsFlagTheCountryChoiceOverIt) {
+  ASSERT_TRUE(scene) << scene.error;
+  GameManager& gm = *scene.gameManager;
+  ASSERT_TRUE(gm.rankPanel && gm.selectShengFenPanel);
+  auto topmost = [this] { return ui->TopmostModalPanel(); };
+  gm.mainPanel->ShowPanel();
+  Frames(1);
+  gm.mainPanel->OnRankButtonClick();
+  Frames(1);
+  EXPECT_EQ(topmost(), gm.rankPanel->gameObject().GetComponent<engine::ui::UIPanel>());
+  Click(gm.rankPanel->selfRankItem->changeCityButton->gameObject());
+  EXPECT_EQ(topmost(), gm.selectShengFenPanel->gameObject().GetComponent<engine::ui::UIPanel>());
+  // Back closes only the country choice (a country is chosen, so the player stays).
+  GameDatas::playerCountryId = 3;
+  Key(engine::Key::Escape);
+  EXPECT_FALSE(gm.selectShengFenPanel->IsShowing());
+  EXPECT_TRUE(gm.rankPanel->IsShowing());
+  Click(gm.rankPanel->selfRankItem->changeCityButton->gameObject());
+  gm.selectShengFenPanel->OnSaveButtonClick();
+  EXPECT_FALSE(gm.selectShengFenPanel->IsShowing());
+  EXPECT_FALSE(gm.rankPanel->IsShowing());
 }
 
 // [SECTION] Pictures
