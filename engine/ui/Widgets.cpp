@@ -231,6 +231,8 @@ void UIDropdown::Open() {
       RectOf(icon)->SetPoint({0, 0.5f}, {side, side}, {12 + side / 2, 0});
       auto& img = icon.AddComponent<UIImage>();
       img.texture = opt.image;
+      // A flag or an icon keeps its proportions inside the square it is given.
+      img.preserveAspect = true;
       img.raycastTarget = false;
       textLeft = 24 + side;
     }

@@ -107,6 +107,9 @@ class GameManager : public engine::Component {
   InlayPanel* inlayPanel = nullptr;
   // The start-up screen that waits for the network, the time and the server configuration.
   InitNetworkPanel* initNetworkPanel = nullptr;
+  // The daily rankings (over the lobby or the match screen) and the country choice over them.
+  class RankPanel* rankPanel = nullptr;
+  class SelectShengFenPanel* selectShengFenPanel = nullptr;
   EasingCurve animationCurve;  // screen pop-ups and number animations
   EasingCurve skillMoveCurve;  // projectile speed over flight time
   static float EvaluateCurve(const EasingCurve& curve, float t) { return curve ? curve(t) : 1.0f; }

@@ -460,6 +460,8 @@ class Localization_Text {
   static std::string ComingSoonText();
   static std::string PatButtonText();
   static std::string UserIdText();
+  static std::string LingQuGuanTouShiBaiText();
+  static std::string BaoCunShiBaiText();
   // textgen:keys-end
 
  private:

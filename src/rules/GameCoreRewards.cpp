@@ -229,6 +229,43 @@ int GameCoreRewards::GetRankReward(int mingCi) {
   return 0;
 }
 
+namespace {
+
+// "yyyy/MM/dd": only in this form do two days order as their texts do.
+bool IsDayStamp(const std::string& yd) {
+  if (yd.size() != 10 || yd[4] != '/' || yd[7] != '/') return false;
+  for (std::size_t i = 0; i < yd.size(); ++i)
+    if (i != 4 && i != 7 && (yd[i] < '0' || yd[i] > '9')) return false;
+  return true;
+}
+
+}  // namespace
+
+bool GameCoreRewards::CanClaimRankReward(int yr, const std::string& yd) {
+  if (!GameDatas::rolePatData || yr <= 0 || !IsDayStamp(yd)) return false;
+  if (GetRankReward(yr) <= 0) return false;
+  // A stored date in another form (an older edition's) is no reason to withhold a new day.
+  const std::string claimed = GameDatas::ReadYiLingQuRankRewardDateTime();
+  return !IsDayStamp(claimed) || yd > claimed;
+}
+
+bool GameCoreRewards::DoClaimRankReward(int yr, const std::string& yd) {
+  if (!CanClaimRankReward(yr, yd)) return false;
+  const int amount = GetRankReward(yr);
+  RolePatData& pet = *GameDatas::rolePatData;
+  const int cans = pet.guanTouShuLiang();
+  engine::PrefsTransaction tx(GameDatas::Store());
+  pet.guanTouShuLiang(cans + amount);
+  if (!(GameDatas::SaveRolePatData() && GameDatas::SaveYiLingQuRankRewardDateTime(yd) && tx.Commit())) {
+    // The transaction takes back whichever save went through; the cans go back here.
+    pet.guanTouShuLiang(cans);
+    Dialogs::ShowPrompt(Localization_Text::LingQuGuanTouShiBaiText(), true);
+    return false;
+  }
+  Dialogs::ShowPrompt(CommonDefine::ReplaceAll(Localization_Text::LingQuGuanTouChengGongText(), "*", std::to_string(amount)), false);
+  return true;
+}
+
 bool GameCoreRewards::DoQianDao(bool isAd) {
   // Only the pet screen signs in, and it exists only with a pet.
   if (!GameDatas::rolePatData) return false;

@@ -28,6 +28,14 @@ class GameCoreRewards {
   static bool DoUpgradeTalent();
   // Cans for a place in the daily ranking; 0 for a place no row covers.
   static int GetRankReward(int mingCi);
+  // Whether yesterday's place `yr` of the day `yd` ("yyyy/MM/dd") may still be paid: a pet to
+  // pay, a place that earns cans, and a day later than the one last claimed. Later, not merely
+  // different: a replayed older reply must not pay a day a second time.
+  static bool CanClaimRankReward(int yr, const std::string& yd);
+  // Pays the place's cans to the pet and stores `yd` as claimed, both or neither; true with
+  // the success prompt when both were saved, else false with the player told (or, when the
+  // claim is no longer open, nothing shown).
+  static bool DoClaimRankReward(int yr, const std::string& yd);
   // The daily sign-in of the pet screen: 30 cans, 60 after a watched video, once per day.
   static bool DoQianDao(bool isAd);
 

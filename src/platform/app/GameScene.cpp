@@ -11,6 +11,8 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
+#include "online/RankPanel.h"
+#include "online/SelectShengFenPanel.h"
 #include "platform/OldPlayerPanel.h"
 #include "platform/SetPanel.h"
 #include "platform/SponsorCard.h"
@@ -180,6 +182,9 @@ GameScene BuildGameScene(const GameSceneServices& services) {
   gm->recastPanel = RecastPanel::Create(ui, parent);
   gm->inlayPanel = InlayPanel::Create(ui, parent);
   gm->initNetworkPanel = InitNetworkPanel::Create(ui);
+  // The rankings open over the lobby and the match screen, the country choice over them.
+  gm->rankPanel = RankPanel::Create(ui, parent);
+  gm->selectShengFenPanel = SelectShengFenPanel::Create(ui, parent);
   const struct {
     const void* screen;
     const char* name;
@@ -202,7 +207,9 @@ GameScene BuildGameScene(const GameSceneServices& services) {
                  {gm->enhancePanel, "enhance (ui/lobby/enhance_panel.json)"},
                  {gm->recastPanel, "recast (ui/lobby/recast_panel.json)"},
                  {gm->inlayPanel, "inlay (ui/lobby/inlay_panel.json)"},
-                 {gm->initNetworkPanel, "start-up network (ui/lobby/init_network_panel.json)"}};
+                 {gm->initNetworkPanel, "start-up network (ui/lobby/init_network_panel.json)"},
+                 {gm->rankPanel, "rankings (ui/rank/rank_panel.json)"},
+                 {gm->selectShengFenPanel, "country choice (ui/rank/select_shengfen_panel.json)"}};
   for (const auto& s : screens)
     if (!s.screen) {
       built.error = std::string("the ") + s.name + " screen could not be built";

@@ -6,7 +6,11 @@
 
 #include "battle/GameManager.h"
 #include "battle/ZhanDouDatas.h"
+#include "core/CommonDefine.h"
 #include "core/GameDatas.h"
+#include "online/PreRankItem.h"
+#include "online/RankPanel.h"
+#include "online/SelectShengFenPanel.h"
 #include "platform/OldPlayerPanel.h"
 #include "platform/SetPanel.h"
 #include "rules/PatPanel.h"
@@ -234,6 +238,83 @@ bool OpenNetworkRetry(ScreenOpening& o) {
   return true;
 }
 
+
+// [SECTION] The rankings and the country choice, fed a made-up reply (a look asks no server)
+
+// A dozen players of the day, the player among them at place 5, and a few countries with
+// points; yesterday's place is 0, so no reward box covers the look.
+RankResponse SampleRankReply() {
+  struct Player {
+    int cid;
+    int score;
+    const char* name;
+  };
+  static constexpr Player kPlayers[] = {
+      {0, 1860, "Lanternfish"}, {1, 1745, "Mira Quell"},    {2, 1690, "Kestrel-09"}, {5, 1502, "Dune Walker"},
+      {-1, 0, nullptr},         {3, 1377, "Oaken"},         {8, 1290, "Night Heron"}, {1, 1188, "Bramble"},
+      {40, 1104, "Pip"},        {12, 1056, "Velvet Storm"}, {0, 990, "Tamsin"},      {9, 940, "Ardent Ash"}};
+  RankResponse reply;
+  int rank = 0;
+  for (const Player& p : kPlayers) {
+    ++rank;
+    PlayerRankResponseItem item;
+    if (!p.name) {
+      // The player's own entry: the server names it by the player's identity.
+      item.cid = GameDatas::playerCountryId;
+      item.score = 1444;
+      item.userId = CommonDefine::GetUserId(-1);
+      item.name = "server copy";
+      reply.pScore = item.score;
+      reply.pRank = rank;
+    } else {
+      item.cid = p.cid;
+      item.score = p.score;
+      item.userId = "5f0c" + std::to_string(rank) + "e1a9d2b7c4f8a0e3d6b9c2f5a8e1d4";
+      item.name = p.name;
+    }
+    reply.pRankList.push_back(item);
+  }
+  for (const auto& [cid, score] : {std::pair{0, 9120}, {1, 8840}, {2, 5210}, {5, 5210}, {3, 4400}, {8, 1290}}) {
+    CityRankResponseItem c;
+    c.cid = cid;
+    c.score = score;
+    reply.cityRankScores[cid] = c;
+  }
+  reply.yd = "2026/12/31";
+  reply.yr = 0;
+  return reply;
+}
+
+// The look's player has a name and a country, as one who reached the rankings has.
+void GiveThePlayerANameAndCountry() {
+  if (GameDatas::nickName.empty()) GameDatas::nickName = "Ringfall Rookie";
+  if (GameDatas::playerCountryId < 0) GameDatas::playerCountryId = 7;
+}
+
+bool OpenRankTab(ScreenOpening& o, int tab) {
+  if (!OpenMain(o)) return false;
+  if (!o.gm.rankPanel || !LobbyNavigation::openRanking) return Fail(o, "the game has no ranking screen");
+  GiveThePlayerANameAndCountry();
+  o.gm.mainPanel->OnRankButtonClick();
+  o.gm.rankPanel->DoGetRankData(SampleRankReply());
+  if (tab != 0) o.gm.rankPanel->OnYeQianButtonClick(tab);
+  o.run(0.2);
+  return true;
+}
+bool OpenRank(ScreenOpening& o) { return OpenRankTab(o, 0); }
+bool OpenRankNational(ScreenOpening& o) { return OpenRankTab(o, 1); }
+bool OpenRankRewards(ScreenOpening& o) { return OpenRankTab(o, 2); }
+
+// The country choice over the rankings, as the flag of the player's own row opens it.
+bool OpenCountry(ScreenOpening& o) {
+  if (!OpenRank(o)) return false;
+  if (!o.gm.selectShengFenPanel) return Fail(o, "the game has no country choice");
+  o.gm.rankPanel->selfRankItem->OnChangeCityButtonClick();
+  if (!o.gm.selectShengFenPanel->IsShowing()) return Fail(o, "the country choice did not open");
+  o.run(0.2);
+  return true;
+}
+
 constexpr ScreenEntry kScreens[] = {
     {"main", "", "the main screen the game opens on", OpenMain},
     {"network", "", "the start-up network screen three seconds into its wait", OpenNetwork},
@@ -260,6 +341,10 @@ constexpr ScreenEntry kScreens[] = {
     {"enhance", "N", "the enhance screen of piece N (from 0) of the profile's equipment", OpenEnhance},
     {"recast", "N", "the recast screen of piece N (from 0) of the profile's equipment", OpenRecast},
     {"inlay", "N", "the inlay screen of piece N (from 0) of the profile's equipment", OpenInlay},
+    {"rank", "", "the day's personal ranking over the lobby, fed a made-up reply", OpenRank},
+    {"rank:national", "", "the day's national ranking, fed a made-up reply", OpenRankNational},
+    {"rank:rewards", "", "the ranking's reward table", OpenRankRewards},
+    {"country", "", "the country choice over the ranking, with a country chosen", OpenCountry},
 };
 
 }  // namespace

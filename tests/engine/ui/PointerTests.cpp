@@ -307,6 +307,22 @@ TEST_F(DropdownTest, ALongListScrollsAndHidingTheDropdownClosesIt) {
   EXPECT_FALSE(d->isOpen());
 }
 
+TEST_F(DropdownTest, AnOptionsPictureKeepsItsProportionsInItsRow) {
+  // A 3:2 flag in a square spot: drawn 3:2, inside the spot.
+  renderer.AddPicture("Flags/en", {120, 80});
+  d->Open();
+  ASSERT_TRUE(d->isOpen());
+  renderer.Clear({});
+  Frame();
+  const DrawTexture* flag = nullptr;
+  for (const DrawTexture& c : renderer.drawn)
+    if (renderer.PathOf(c.texture) == "Flags/en") flag = &c;
+  ASSERT_NE(flag, nullptr);
+  EXPECT_NEAR(flag->dest.w / flag->dest.h, 1.5f, 0.02f);
+  const RectF spot = Find(*canvas, "DropdownList/List/Rows/Content/Item 2/Image")->GetComponent<RectTransform>()->canvasRect();
+  EXPECT_LE(flag->dest.w, spot.w + 0.5f);
+}
+
 TEST_F(DropdownTest, TheListKeepsItsRowsInsideItsFrameAndOpensWhereAsked) {
   d->listBorder = {24, 24, 24, 24};
   d->listPadding = 12;
