@@ -51,6 +51,7 @@ class EnhancePanel;
 class RecastPanel;
 class InlayPanel;
 class InitNetworkPanel;
+class ZhiDaoPanel;
 
 // NULL_ is the no-battle status ("NULL" is a macro in C++).
 enum class enGameStatus : unsigned char { NULL_ = 0, Game = 1, SelectSkill = 2 };
@@ -107,6 +108,8 @@ class GameManager : public engine::Component {
   InlayPanel* inlayPanel = nullptr;
   // The start-up screen that waits for the network, the time and the server configuration.
   InitNetworkPanel* initNetworkPanel = nullptr;
+  // The tutorial's guide, drawn over every screen it guides.
+  ZhiDaoPanel* zhiDaoPanel = nullptr;
   EasingCurve animationCurve;  // screen pop-ups and number animations
   EasingCurve skillMoveCurve;  // projectile speed over flight time
   static float EvaluateCurve(const EasingCurve& curve, float t) { return curve ? curve(t) : 1.0f; }

@@ -36,6 +36,7 @@
 #include "screens/lobby/MainPanel.h"
 #include "screens/lobby/StartLevelPanel.h"
 #include "screens/lobby/TrialPanel.h"
+#include "screens/lobby/ZhiDaoPanel.h"
 
 namespace battle {
 namespace {
@@ -179,6 +180,8 @@ GameScene BuildGameScene(const GameSceneServices& services) {
   gm->enhancePanel = EnhancePanel::Create(ui, parent);
   gm->recastPanel = RecastPanel::Create(ui, parent);
   gm->inlayPanel = InlayPanel::Create(ui, parent);
+  // The tutorial's guide over all of these, under the toast and the message box.
+  gm->zhiDaoPanel = ZhiDaoPanel::Create(ui, parent);
   gm->initNetworkPanel = InitNetworkPanel::Create(ui);
   const struct {
     const void* screen;
@@ -202,6 +205,7 @@ GameScene BuildGameScene(const GameSceneServices& services) {
                  {gm->enhancePanel, "enhance (ui/lobby/enhance_panel.json)"},
                  {gm->recastPanel, "recast (ui/lobby/recast_panel.json)"},
                  {gm->inlayPanel, "inlay (ui/lobby/inlay_panel.json)"},
+                 {gm->zhiDaoPanel, "tutorial guide (ui/lobby/zhidao_panel.json)"},
                  {gm->initNetworkPanel, "start-up network (ui/lobby/init_network_panel.json)"}};
   for (const auto& s : screens)
     if (!s.screen) {
