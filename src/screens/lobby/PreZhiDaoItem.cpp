@@ -102,6 +102,8 @@ std::vector<std::string> PreZhiDaoItem::TypingSteps(const std::string& text, boo
     for (auto it = open.rbegin(); it != open.rend(); ++it) shown += "</" + *it + ">";
     steps.push_back(std::move(shown));
   }
+  // The last tick shows the text as it is written, even where its tags do not pair up.
+  if (!steps.empty()) steps.back() = text;
   return steps;
 }
 
