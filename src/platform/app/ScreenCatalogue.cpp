@@ -249,13 +249,16 @@ bool OpenTutorialStep(ScreenOpening& o, enZhiDao step) {
     for (const EquipmentPtr& e : GameDatas::playerEquipmentList)
       if (e && e->isEquip && e->GetEquipmentType() == enEquipmentType::Weapon) GameCore::DoTakeOffEquipment(e);
   }
-  GameDatas::currentZhiDao = step;
+  // The selection steps show the offers the tutorial fixes for the first battle.
+  const bool battleStep = step >= enZhiDao::RoundShuoMing && step <= enZhiDao::SameSkillShuoMing;
+  GameDatas::currentZhiDao = battleStep && step != enZhiDao::SameSkillShuoMing ? enZhiDao::StartLevel : step;
   o.gm.mainPanel->ShowPanel();
   if (step == enZhiDao::StartLevel) {
     if (!LobbyNavigation::openStartLevel) return Fail(o, "the game has no level start screen");
     LobbyNavigation::openStartLevel(NextLevelId());
-  } else if (step >= enZhiDao::RoundShuoMing && step <= enZhiDao::SameSkillShuoMing) {
+  } else if (battleStep) {
     if (!OpenSelection(o)) return false;
+    GameDatas::currentZhiDao = step;
     o.run(1.0);  // the selection opens fully before the guide points into it
   } else if (step == enZhiDao::ClickEquipment || step == enZhiDao::EquipEquipment) {
     o.gm.mainPanel->OnEquipmentButtonClick();

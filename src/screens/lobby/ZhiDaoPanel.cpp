@@ -235,7 +235,7 @@ ZhiDaoPanel::Target ZhiDaoPanel::FindTarget(enZhiDao step) const {
       if (gm->equipmentInfoPanel && gm->equipmentInfoPanel->IsShowing()) return {};
       for (PreEquipmentItem* card : gm->equipmentPanel->equipmentItemList)
         if (card && card->xiaoHongDianGo && card->xiaoHongDianGo->activeInHierarchy() && card->xiaoHongDianGo->name() == "1")
-          return {HandleOf(&card->gameObject()), {}, {0, 300}};
+          return {HandleOf(&card->gameObject()), {}, {0, 200}};
       return {};
     }
     case enZhiDao::EquipEquipment: {
