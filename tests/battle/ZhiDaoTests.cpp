@@ -366,6 +366,26 @@ TEST_F(ZhiDaoWorld, LeavingDuringTheFirstBattleResumesAtItsFirstSelection) {
   EXPECT_EQ(gm().selectSkillPanel->rootTransfrom->gameObject().local().scale.x, 1.0f);
 }
 
+TEST_F(ZhiDaoWorld, AFirstBattleLeftWithoutClosingTheGameStartsItsStepsOverAtTheNext) {
+  store_->SetString(SaveKeys::CurrentZhiDaoKey, "StartLevel");
+  Open();
+  gm().startLevelPanel->ShowPanel(0);
+  ASSERT_TRUE(WaitForStep(enZhiDao::StartLevel));
+  TapGuide();
+  ASSERT_TRUE(WaitForStep(enZhiDao::RoundShuoMing));
+  TapGuide();
+  ASSERT_TRUE(WaitForStep(enZhiDao::SelectSkill));
+  TapGuide();
+  ASSERT_EQ(GameDatas::currentZhiDao, enZhiDao::SelectSkill);
+
+  gm().DoGameOver(true);  // the player confirmed leaving the battle
+  Frames(1);
+  EXPECT_EQ(GameDatas::currentZhiDao, enZhiDao::RoundShuoMing);
+  gm().startLevelPanel->ShowPanel(0);
+  gm().startLevelPanel->DoStartGameLevel();
+  EXPECT_TRUE(WaitForStep(enZhiDao::RoundShuoMing));
+}
+
 TEST_F(ZhiDaoWorld, OpenEquipmentWaitsForASlotToFillAndForTheReturningPlayersScreen) {
   store_->SetString(SaveKeys::CurrentZhiDaoKey, "OpenEquipment");
   Open();

@@ -277,22 +277,29 @@ void ZhiDaoPanel::CheckZhiDao() {
 }
 
 engine::Task ZhiDaoPanel::CheckZhiDaoIe() {
+  // 1. Until the step is End, every frame:
   while (InGuide(GameDatas::currentZhiDao)) {
+    // The first battle left or lost: its steps start over at the next one, as after a restart.
+    GameManager* gm = Gm();
+    if (IsBattleStep(GameDatas::currentZhiDao) && gm && gm->gameStatus == enGameStatus::NULL_)
+      GameDatas::currentZhiDao = enZhiDao::RoundShuoMing;
     const enZhiDao step = GameDatas::currentZhiDao;
     PreZhiDaoItem* entry = EntryFor(step);
     if (!entry) break;
+    PreZhiDaoItem* shown = ShownEntry();
     if (refused_.step != enZhiDao::NULL_) {
-      // Standing aside after a refused action: the player may do the step by hand.
+      // After a refused action the guide stands aside while its target stays; the player may
+      // do the step by hand meanwhile.
       const bool byHand = refused_.step == step && refused_.offer == nullptr && Acted(refused_);
       if (byHand) Advance(step);
       if (byHand || refused_.step != step || !Live(scene(), refused_.target)) refused_ = {};
-    } else if (!entry->IsShown() && !ShownEntry() && !OtherScreenOnTop()) {
+    } else if (shown && (shown != entry || OtherScreenOnTop())) {
+      // A box opened over the guide, or the step moved on under it.
+      HidePanel();
+    } else if (!shown && !OtherScreenOnTop()) {
+      // 2. The step's target on the live screens; 3. shown once it is on screen.
       const Target t = FindTarget(step);
       if (Live(scene(), t.target)) ShowEntry(*entry, step, t);
-    } else if (entry->IsShown() && OtherScreenOnTop()) {
-      HidePanel();
-    } else if (!entry->IsShown() && ShownEntry()) {
-      HidePanel();  // the step moved on under an entry of another one
     }
     co_await engine::NextFrame();
   }
