@@ -311,16 +311,19 @@ class ZhiDaoStored : public ZhiDaoWorld, public ::testing::WithParamInterface<St
 
 TEST_P(ZhiDaoStored, TheGuideStartsFromTheStoredStepOrEnds) {
   const StoredCase& c = GetParam();
-  if (c.stored) store_->SetString(SaveKeys::CurrentZhiDaoKey, c.stored);
   if (c.passGameLevel >= 0) {
     GameDatas::ReadPlayerDatas();
     GameDatas::roleEnCryptData.passGameLevel(c.passGameLevel);
     GameDatas::SavePassGameLevel();
+    store_->DeleteKey(SaveKeys::CurrentZhiDaoKey);
     testenv::ResetGame();
     testenv::LoadShippedTables();
     GameDatas::AttachStore(store_);
   }
+  if (c.stored) store_->SetString(SaveKeys::CurrentZhiDaoKey, c.stored);
   Open();
+  // The notice of a damaged value comes first; the guide waits for it to be read.
+  if (gm().selectPanel->IsShowing()) gm().selectPanel->OnSelectButtonClick(0);
   Seconds(0.5);
   EXPECT_EQ(GameDatas::currentZhiDao, c.step);
   EXPECT_EQ(Stored(), c.storedAfter);
@@ -333,6 +336,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StoredCase{"NewPlayer", nullptr, -1, enZhiDao::MatchShuoMing, "(absent)"},
                       StoredCase{"PlayedWithoutAStep", nullptr, 3, enZhiDao::End, "(absent)"},
                       StoredCase{"NullEnds", "NULL", -1, enZhiDao::End, "End"},
+                      // A name the game does not know is a damaged value: as if absent, and stored so.
+                      StoredCase{"UnknownNameForANewPlayer", "Finished", -1, enZhiDao::MatchShuoMing, "MatchShuoMing"},
+                      StoredCase{"UnknownNameForAPlayedProfile", "Finished", 3, enZhiDao::End, "End"},
                       StoredCase{"BattleStepResumesBeforeTheBattle", "SelectSkill", -1, enZhiDao::RoundShuoMing, "SelectSkill"},
                       StoredCase{"Resumed", "OpenEquipment", 0, enZhiDao::OpenEquipment, "OpenEquipment"}),
     [](const auto& info) { return std::string(info.param.name); });
