@@ -304,6 +304,7 @@ struct StoredCase {
   int passGameLevel;
   enZhiDao step;       // where the guide stands once the game is up
   const char* storedAfter;
+  bool shows;  // its entry shows over the lobby
 };
 void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
 
@@ -327,20 +328,23 @@ TEST_P(ZhiDaoStored, TheGuideStartsFromTheStoredStepOrEnds) {
   Seconds(0.5);
   EXPECT_EQ(GameDatas::currentZhiDao, c.step);
   EXPECT_EQ(Stored(), c.storedAfter);
-  // On the lobby only the first step has a target.
-  EXPECT_EQ(guide().IsShowing(), c.step == enZhiDao::MatchShuoMing);
+  EXPECT_EQ(guide().IsShowing(), c.shows);
+  if (c.shows) {
+    EXPECT_EQ(ShownStep(), c.step);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ZhiDaoStored,
-    ::testing::Values(StoredCase{"NewPlayer", nullptr, -1, enZhiDao::MatchShuoMing, "(absent)"},
-                      StoredCase{"PlayedWithoutAStep", nullptr, 3, enZhiDao::End, "(absent)"},
-                      StoredCase{"NullEnds", "NULL", -1, enZhiDao::End, "End"},
+    ::testing::Values(StoredCase{"NewPlayer", nullptr, -1, enZhiDao::MatchShuoMing, "(absent)", true},
+                      StoredCase{"PlayedWithoutAStep", nullptr, 3, enZhiDao::End, "(absent)", false},
+                      StoredCase{"NullEnds", "NULL", -1, enZhiDao::End, "End", false},
                       // A name the game does not know is a damaged value: as if absent, and stored so.
-                      StoredCase{"UnknownNameForANewPlayer", "Finished", -1, enZhiDao::MatchShuoMing, "MatchShuoMing"},
-                      StoredCase{"UnknownNameForAPlayedProfile", "Finished", 3, enZhiDao::End, "End"},
-                      StoredCase{"BattleStepResumesBeforeTheBattle", "SelectSkill", -1, enZhiDao::RoundShuoMing, "SelectSkill"},
-                      StoredCase{"Resumed", "OpenEquipment", 0, enZhiDao::OpenEquipment, "OpenEquipment"}),
+                      StoredCase{"UnknownNameForANewPlayer", "Finished", -1, enZhiDao::MatchShuoMing, "MatchShuoMing", true},
+                      StoredCase{"UnknownNameForAPlayedProfile", "Finished", 3, enZhiDao::End, "End", false},
+                      StoredCase{"BattleStepResumesBeforeTheBattle", "SelectSkill", -1, enZhiDao::RoundShuoMing, "SelectSkill", false},
+                      StoredCase{"ResumedOnTheLobby", "SelectLevel", -1, enZhiDao::SelectLevel, "SelectLevel", true},
+                      StoredCase{"ResumedWaitingForASlot", "OpenEquipment", 0, enZhiDao::OpenEquipment, "OpenEquipment", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZhiDaoWorld, LeavingDuringTheFirstBattleResumesAtItsFirstSelection) {
