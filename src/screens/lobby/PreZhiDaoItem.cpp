@@ -1,7 +1,6 @@
 #include "screens/lobby/PreZhiDaoItem.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/GameDatas.h"
 #include "engine/core/Engine.h"
