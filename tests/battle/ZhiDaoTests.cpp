@@ -417,6 +417,35 @@ TEST_F(ZhiDaoWorld, OpenEquipmentWaitsForASlotToFillAndForTheReturningPlayersScr
   EXPECT_FALSE(guide().IsShowing());
 }
 
+TEST_F(ZhiDaoWorld, ACardDeepInABigBagIsScrolledIntoViewBeforeTheFingerPointsAtIt) {
+  // Thirty weapons for a worn weapon slot, and the one piece for the empty necklace slot sorted
+  // last (the lowest stage).
+  GameDatas::ReadPlayerDatas();
+  GameCore::DoAddPlayerEquipment(std::vector<int>(30, 0), std::vector<int>(30, 5));
+  GameCore::DoEquipEquipment(GameDatas::playerEquipmentList.front());
+  GiveBag({100});
+  GameDatas::currentZhiDao = enZhiDao::ClickEquipment;
+  GameDatas::SaveCurrentZhiDao();
+  testenv::ResetGame();
+  testenv::LoadShippedTables();
+  GameDatas::AttachStore(store_);
+  Open();
+  gm().mainPanel->OnEquipmentButtonClick();
+  ASSERT_TRUE(WaitForStep(enZhiDao::ClickEquipment));
+  Frames(2);
+  engine::GameObject& card = *engine.scene().Get(Shown()->clickButtonGo);
+  EXPECT_EQ(card.GetComponent<PreEquipmentItem>()->equipment->GetEquipmentType(), enEquipmentType::Jewelry);
+  engine::GameObject* view = &card;
+  while (view && !view->GetComponent<engine::ui::UIScrollView>()) view = engine.scene().Get(view->parent());
+  ASSERT_TRUE(view);
+  const engine::RectF shown = engine::ui::RectOf(*view)->ComputedScreenRect();
+  const engine::RectF at = engine::ui::RectOf(card)->ComputedScreenRect();
+  EXPECT_GE(at.y, shown.y - 1);
+  EXPECT_LE(at.y + at.h, shown.y + shown.h + 1);
+  TapGuide();
+  EXPECT_TRUE(gm().equipmentInfoPanel->IsShowing());
+}
+
 // [SECTION] Refused actions
 
 TEST_F(ZhiDaoWorld, AStartRefusedForStaminaNeitherMovesOnNorTrapsThePlayer) {

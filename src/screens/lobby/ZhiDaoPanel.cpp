@@ -233,8 +233,10 @@ ZhiDaoPanel::Target ZhiDaoPanel::FindTarget(enZhiDao step) const {
     case enZhiDao::ClickEquipment: {
       if (!gm->equipmentPanel || !gm->equipmentPanel->IsShowing() || gm->equipmentPanel->IsFlipping()) return {};
       if (gm->equipmentInfoPanel && gm->equipmentInfoPanel->IsShowing()) return {};
+      // The card's own dot: a card scrolled far out of view has its body (and the dot with
+      // it) switched off, but is still the one to point at.
       for (PreEquipmentItem* card : gm->equipmentPanel->equipmentItemList)
-        if (card && card->xiaoHongDianGo && card->xiaoHongDianGo->activeInHierarchy() && card->xiaoHongDianGo->name() == "1")
+        if (card && card->xiaoHongDianGo && card->xiaoHongDianGo->activeSelf() && card->xiaoHongDianGo->name() == "1")
           return {HandleOf(&card->gameObject()), {}, {0, 200}};
       return {};
     }
@@ -311,6 +313,13 @@ void ZhiDaoPanel::ShowEntry(PreZhiDaoItem& entry, enZhiDao step, const Target& t
   entry.clickButtonGo = target.target;
   entry.shouZhiFromGo = target.fingerFrom;
   entry.shouZhiOffset = target.fingerOffset;
+  // A target down a list (a card deep in a big bag) is brought into view first.
+  if (engine::GameObject* t = Live(scene(), target.target))
+    for (engine::GameObject* o = scene().Get(t->parent()); o; o = scene().Get(o->parent()))
+      if (auto* list = o->GetComponent<engine::ui::UIScrollView>()) {
+        list->ScrollIntoView(*engine::ui::RectOf(*t));
+        break;
+      }
   layerGo->SetActive(true);
   engine::ui::SetAsLastSibling(gameObject());
   entry.InitData(step);
