@@ -51,6 +51,9 @@ class EnhancePanel;
 class RecastPanel;
 class InlayPanel;
 class InitNetworkPanel;
+class RankPanel;
+class SelectShengFenPanel;
+class ZhiDaoPanel;
 
 // NULL_ is the no-battle status ("NULL" is a macro in C++).
 enum class enGameStatus : unsigned char { NULL_ = 0, Game = 1, SelectSkill = 2 };
@@ -108,8 +111,10 @@ class GameManager : public engine::Component {
   // The start-up screen that waits for the network, the time and the server configuration.
   InitNetworkPanel* initNetworkPanel = nullptr;
   // The daily rankings (over the lobby or the match screen) and the country choice over them.
-  class RankPanel* rankPanel = nullptr;
-  class SelectShengFenPanel* selectShengFenPanel = nullptr;
+  RankPanel* rankPanel = nullptr;
+  SelectShengFenPanel* selectShengFenPanel = nullptr;
+  // The tutorial's guide, drawn over every screen it guides.
+  ZhiDaoPanel* zhiDaoPanel = nullptr;
   EasingCurve animationCurve;  // screen pop-ups and number animations
   EasingCurve skillMoveCurve;  // projectile speed over flight time
   static float EvaluateCurve(const EasingCurve& curve, float t) { return curve ? curve(t) : 1.0f; }

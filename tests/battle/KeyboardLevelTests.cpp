@@ -68,6 +68,8 @@ class KeyboardWorldOf : public Base, protected gamescene::GameSceneRig {
     testenv::LoadShippedTables();
     BuildScene(drawing ? std::move(drawing) : std::make_unique<engine::NullRenderer>(540, 960));
     if (scene) gm().DoStartUp();
+    // These players know the game; the tutorial's own keys are tested with the tutorial.
+    GameDatas::currentZhiDao = enZhiDao::End;
     Frames(1);
   }
   void SetUp() override { ASSERT_TRUE(scene) << scene.error; }

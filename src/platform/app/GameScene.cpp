@@ -38,6 +38,7 @@
 #include "screens/lobby/MainPanel.h"
 #include "screens/lobby/StartLevelPanel.h"
 #include "screens/lobby/TrialPanel.h"
+#include "screens/lobby/ZhiDaoPanel.h"
 
 namespace battle {
 namespace {
@@ -181,6 +182,8 @@ GameScene BuildGameScene(const GameSceneServices& services) {
   gm->enhancePanel = EnhancePanel::Create(ui, parent);
   gm->recastPanel = RecastPanel::Create(ui, parent);
   gm->inlayPanel = InlayPanel::Create(ui, parent);
+  // The tutorial's guide over all of these, under the toast and the message box.
+  gm->zhiDaoPanel = ZhiDaoPanel::Create(ui, parent);
   gm->initNetworkPanel = InitNetworkPanel::Create(ui);
   // The rankings open over the lobby and the match screen, the country choice over them.
   gm->rankPanel = RankPanel::Create(ui, parent);
@@ -207,6 +210,7 @@ GameScene BuildGameScene(const GameSceneServices& services) {
                  {gm->enhancePanel, "enhance (ui/lobby/enhance_panel.json)"},
                  {gm->recastPanel, "recast (ui/lobby/recast_panel.json)"},
                  {gm->inlayPanel, "inlay (ui/lobby/inlay_panel.json)"},
+                 {gm->zhiDaoPanel, "tutorial guide (ui/lobby/zhidao_panel.json)"},
                  {gm->initNetworkPanel, "start-up network (ui/lobby/init_network_panel.json)"},
                  {gm->rankPanel, "rankings (ui/rank/rank_panel.json)"},
                  {gm->selectShengFenPanel, "country choice (ui/rank/select_shengfen_panel.json)"}};

@@ -25,6 +25,10 @@
 #include "screens/lobby/LobbyNavigation.h"
 #include "screens/lobby/SelectPanel.h"
 #include "screens/lobby/MainPanel.h"
+#include "rules/GameCore.h"
+#include "screens/lobby/PreEquipmentItem.h"
+#include "screens/lobby/PreZhiDaoItem.h"
+#include "screens/lobby/ZhiDaoPanel.h"
 
 namespace ringfall {
 namespace {
@@ -238,7 +242,6 @@ bool OpenNetworkRetry(ScreenOpening& o) {
   return true;
 }
 
-
 // [SECTION] The rankings and the country choice, fed a made-up reply (a look asks no server)
 
 // A dozen players of the day, the player among them at place 5, and a few countries with
@@ -315,6 +318,58 @@ bool OpenCountry(ScreenOpening& o) {
   return true;
 }
 
+// The tutorial's guide at step N (1 = the first, on the lobby) on the screen where that step
+// shows, its explanation typed out. The played profile has its slots filled: the equipment
+// steps take its weapon off first, so a bag piece can fill the slot again.
+bool OpenTutorialStep(ScreenOpening& o, enZhiDao step) {
+  ZhiDaoPanel* guide = o.gm.zhiDaoPanel;
+  if (!guide || !o.gm.mainPanel) return Fail(o, "the game has no tutorial guide");
+  const bool equipmentStep = step >= enZhiDao::OpenEquipment;
+  if (equipmentStep) {
+    for (const EquipmentPtr& e : GameDatas::playerEquipmentList)
+      if (e && e->isEquip && e->GetEquipmentType() == enEquipmentType::Weapon) GameCore::DoTakeOffEquipment(e);
+  }
+  // The selection steps show the offers the tutorial fixes for the first battle.
+  const bool battleStep = step >= enZhiDao::RoundShuoMing && step <= enZhiDao::SameSkillShuoMing;
+  GameDatas::currentZhiDao = battleStep && step != enZhiDao::SameSkillShuoMing ? enZhiDao::StartLevel : step;
+  o.gm.mainPanel->ShowPanel();
+  if (step == enZhiDao::StartLevel) {
+    if (!LobbyNavigation::openStartLevel) return Fail(o, "the game has no level start screen");
+    LobbyNavigation::openStartLevel(NextLevelId());
+  } else if (battleStep) {
+    if (!OpenSelection(o)) return false;
+    GameDatas::currentZhiDao = step;
+    o.run(1.0);  // the selection opens fully before the guide points into it
+  } else if (step == enZhiDao::ClickEquipment || step == enZhiDao::EquipEquipment) {
+    o.gm.mainPanel->OnEquipmentButtonClick();
+    o.run(1.5);
+    if (step == enZhiDao::EquipEquipment) {
+      PreEquipmentItem* card = nullptr;
+      for (PreEquipmentItem* c : o.gm.equipmentPanel ? o.gm.equipmentPanel->equipmentItemList : std::vector<PreEquipmentItem*>{})
+        if (c && c->equipment && PreEquipmentItem::XiaoHongDianReason(c->equipment) == "1") card = card ? card : c;
+      if (!card) return Fail(o, "the bag has no piece for an empty slot");
+      card->OnEquipmentClick();
+      o.run(0.5);
+    }
+  }
+  guide->CheckZhiDao();
+  o.run(0.2);
+  PreZhiDaoItem* shown = guide->ShownEntry();
+  if (!shown) return Fail(o, std::string("the guide did not show its step ") + std::string(ZhiDaoName(step)));
+  if (shown->IsTyping()) shown->FinishTyping();
+  return true;
+}
+
+bool OpenTutorial(ScreenOpening& o) { return OpenTutorialStep(o, enZhiDao::MatchShuoMing); }
+
+bool OpenTutorialAt(ScreenOpening& o) {
+  const std::string& a = o.argument;
+  const bool number = !a.empty() && a.size() <= 2 && a.find_first_not_of("0123456789") == std::string::npos;
+  const int n = number ? std::stoi(a) : 0;
+  if (n < 1 || n >= static_cast<int>(enZhiDao::End)) return Fail(o, "tutorial takes a step from 1 to 11");
+  return OpenTutorialStep(o, static_cast<enZhiDao>(n));
+}
+
 constexpr ScreenEntry kScreens[] = {
     {"main", "", "the main screen the game opens on", OpenMain},
     {"network", "", "the start-up network screen three seconds into its wait", OpenNetwork},
@@ -345,6 +400,8 @@ constexpr ScreenEntry kScreens[] = {
     {"rank:national", "", "the day's national ranking, fed a made-up reply", OpenRankNational},
     {"rank:rewards", "", "the ranking's reward table", OpenRankRewards},
     {"country", "", "the country choice over the ranking, with a country chosen", OpenCountry},
+    {"tutorial", "", "the tutorial's first explanation over the lobby, typed out", OpenTutorial},
+    {"tutorial", "N", "the tutorial at step N (1 to 11) on the screen where it shows", OpenTutorialAt},
 };
 
 }  // namespace
@@ -364,7 +421,8 @@ const ScreenEntry* FindScreen(const std::string& asked, std::string* argument) {
   for (const ScreenEntry& e : kScreens) {
     if (name != e.name) continue;
     const bool takesArgument = *e.argument != '\0';
-    if (takesArgument != (colon != std::string::npos) || (takesArgument && arg.empty())) return nullptr;
+    // One name may be listed with and without an argument.
+    if (takesArgument != (colon != std::string::npos) || (takesArgument && arg.empty())) continue;
     if (argument) *argument = arg;
     return &e;
   }

@@ -946,6 +946,49 @@ def gem_socket(size=160):
     return surf
 
 
+def guide_finger(w=150, h=200):
+    """The tutorial's pointing hand: a white glove with the index finger straight up, its tip at
+    the top centre of the picture, so the guide can place the tip just under a control."""
+    surf = surface(w, h)
+    ctx = context(surf)
+    skin = [(0, rgb("#ffffff")), (0.6, rgb("#f3ecff")), (1, rgb("#c9bde6"))]
+
+    def hand(c):
+        # The index finger, then the fist of the other three fingers and the thumb across it.
+        fx, fw = w * 0.36, w * 0.26
+        rr(c, fx, 8, fw, h * 0.62, fw / 2)
+        rr(c, w * 0.16, h * 0.44, w * 0.70, h * 0.46, w * 0.2)
+
+    hand(ctx)
+    outline(ctx, 9, keep=True)
+    ctx.set_source(linear(0, 0, w, h, skin))
+    ctx.fill()
+    hand(ctx)
+    ctx.set_source(linear(0, 0, w, h, skin))
+    ctx.fill()
+    # Knuckle creases of the folded fingers and the thumb's edge.
+    ctx.set_line_width(5)
+    src(ctx, "#8d7fb0", 0.9)
+    for i in range(3):
+        y = h * (0.56 + 0.09 * i)
+        ctx.move_to(w * 0.64, y)
+        ctx.line_to(w * 0.80, y)
+        ctx.stroke()
+    ctx.move_to(w * 0.20, h * 0.66)
+    ctx.curve_to(w * 0.34, h * 0.60, w * 0.50, h * 0.62, w * 0.60, h * 0.70)
+    ctx.stroke()
+    # The nail, where the eye looks first.
+    rr(ctx, w * 0.41, 16, w * 0.16, h * 0.09, w * 0.06)
+    src(ctx, "#ffd6e6", 0.95)
+    ctx.fill()
+    # The cuff.
+    rr(ctx, w * 0.14, h * 0.86, w * 0.74, h * 0.12, 10)
+    outline(ctx, 7, keep=True)
+    ctx.set_source(linear(0, h * 0.86, 0, h, [(0, rgb("#ffd35a")), (1, rgb("#d48a16"))]))
+    ctx.fill()
+    return surf
+
+
 def build():
     """name -> surface, registering sizes, borders and notes."""
     pics = {}
@@ -1015,6 +1058,7 @@ def build():
         add("badge_%s" % kind, limit_badge(kind), "level start: badge of a skill that is %s on the level" % what)
     add("forge_arrow", forge_arrow(), "enhance and recast: from the piece as it is to the piece as it will be")
     add("gem_socket", gem_socket(), "inlay: an empty gem hole")
+    add("guide_finger", guide_finger(), "tutorial: the pointing hand, fingertip at the top centre")
     return pics
 
 
