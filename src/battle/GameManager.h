@@ -51,6 +51,8 @@ class EnhancePanel;
 class RecastPanel;
 class InlayPanel;
 class InitNetworkPanel;
+class MatchPanel;
+class StartMatchPanel;
 
 // NULL_ is the no-battle status ("NULL" is a macro in C++).
 enum class enGameStatus : unsigned char { NULL_ = 0, Game = 1, SelectSkill = 2 };
@@ -105,6 +107,9 @@ class GameManager : public engine::Component {
   EnhancePanel* enhancePanel = nullptr;
   RecastPanel* recastPanel = nullptr;
   InlayPanel* inlayPanel = nullptr;
+  // The match screen and the opponent's presentation.
+  MatchPanel* matchPanel = nullptr;
+  StartMatchPanel* startMatchPanel = nullptr;
   // The start-up screen that waits for the network, the time and the server configuration.
   InitNetworkPanel* initNetworkPanel = nullptr;
   EasingCurve animationCurve;  // screen pop-ups and number animations

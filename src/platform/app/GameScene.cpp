@@ -11,6 +11,8 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
+#include "online/MatchPanel.h"
+#include "online/StartMatchPanel.h"
 #include "platform/OldPlayerPanel.h"
 #include "platform/SetPanel.h"
 #include "platform/SponsorCard.h"
@@ -57,16 +59,14 @@ class CanvasMatcher final : public engine::Component {
   }
 };
 
-// Until the match screens exist, the lobby's match button plays the one opponent the game
-// has, through the same entry rules; with no opponent it says the match is coming.
+// The headless match run plays the one opponent it was given, through the same entry rules;
+// the lobby's match button opens the match screen, which asks the server for one.
 void InstallStartMatchHook() {
   if (Opponent()) {
     BattleEntry::matchStage = Opponent()->matchStage;
     BattleEntry::startMatchHook = [] { StartMatchAgainstCurrentOpponent(); };
-    LobbyNavigation::openMatch = [] { BattleEntry::StartMatch(); };
   } else {
     BattleEntry::startMatchHook = nullptr;
-    LobbyNavigation::openMatch = nullptr;
   }
 }
 
@@ -179,6 +179,9 @@ GameScene BuildGameScene(const GameSceneServices& services) {
   gm->enhancePanel = EnhancePanel::Create(ui, parent);
   gm->recastPanel = RecastPanel::Create(ui, parent);
   gm->inlayPanel = InlayPanel::Create(ui, parent);
+  // The match screen over the lobby, the opponent's presentation over it.
+  gm->matchPanel = MatchPanel::Create(ui, parent);
+  gm->startMatchPanel = StartMatchPanel::Create(ui, parent);
   gm->initNetworkPanel = InitNetworkPanel::Create(ui);
   const struct {
     const void* screen;
@@ -202,6 +205,8 @@ GameScene BuildGameScene(const GameSceneServices& services) {
                  {gm->enhancePanel, "enhance (ui/lobby/enhance_panel.json)"},
                  {gm->recastPanel, "recast (ui/lobby/recast_panel.json)"},
                  {gm->inlayPanel, "inlay (ui/lobby/inlay_panel.json)"},
+                 {gm->matchPanel, "match (ui/match/match_panel.json)"},
+                 {gm->startMatchPanel, "match presentation (ui/match/start_match_panel.json)"},
                  {gm->initNetworkPanel, "start-up network (ui/lobby/init_network_panel.json)"}};
   for (const auto& s : screens)
     if (!s.screen) {
