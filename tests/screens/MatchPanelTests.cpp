@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,7 +29,10 @@
 #include "screens/lobby/LobbyNavigation.h"
 #include "screens/lobby/MainPanel.h"
 #include "screens/lobby/PreEquipmentItem.h"
+#include "engine/sdl/SdlText.h"
+#include "support/ProfileFixtures.h"
 #include "GameScreensWorld.h"
+#include "TextContrast.h"
 
 namespace {
 
@@ -578,6 +583,85 @@ TEST_F(MatchTest, RankingBackAndTheEndOfABattleLeadWhereTheyShould) {
     EXPECT_EQ(gm->mainPanel->IsShowing(), c.lobbyShows);
     EXPECT_EQ(trials, c.trialOpened ? 1 : 0);
   }
+}
+
+// [SECTION] Looks
+
+class MatchScreenshot : public MatchTest {
+ protected:
+  // A player with a nickname and a country, new or well advanced and fully equipped, in English
+  // and Simplified Chinese.
+  void ForEachLanguageAndProfile(const std::function<void(const std::string& name)>& draw) {
+    if (engine::sdl::FindFontFile().empty()) GTEST_SKIP() << "no CJK font installed (fonts-wqy-microhei)";
+    for (const bool advanced : {false, true}) {
+      testenv::ResetGame();
+      testenv::LoadShippedTables();
+      if (advanced) {
+        testenv::MakeEquippedProfile();
+      } else {
+        GameDatas::ReadPlayerDatas();
+        Wear({1, 1, 1, 1});
+      }
+      GameDatas::nickName = advanced ? "Ember\u00A0Knight" : "Nova";
+      GameDatas::playerCountryId = advanced ? 3 : 0;
+      GameDatas::matchShengYuCiShu = advanced ? 1 : 3;
+      GameDatas::lastRecoveryMatchShengYuCiShuDateTime = GameDatas::GetDateTimeNow().AddSeconds(-4000);
+      for (const auto& [language, suffix] : {std::pair{screenstest::kLanguageEnglish, "en"},
+                                             std::pair{screenstest::kLanguageSimplifiedChinese, "zh_hans"}}) {
+        SCOPED_TRACE(std::string(suffix) + (advanced ? " advanced" : " new"));
+        ReloadTablesInLanguage(language);
+        draw(std::string(advanced ? "advanced_" : "new_") + suffix);
+      }
+    }
+  }
+  void ExpectLooksAsStored(const std::string& name, engine::GameObject& screen) {
+    ExpectDrawnAsStored(name, {0, 0, 0, 255});
+    EXPECT_EQ(screenstest::Unreadable(screenstest::MeasureTextContrast(engine, *renderer, screen, {0, 0, 0, 255})), "");
+  }
+  static PlayerMatchRecord ReferenceRecord() {
+    std::ifstream in(std::string(RINGFALL_SOURCE_ASSETS_DIR) + "/GameDatas/CanKaoMatchRecord.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string line = text.str();
+    line = line.substr(0, line.find_first_of("\r\n"));
+    PlayerMatchRecord record;
+    EXPECT_TRUE(PlayerMatchRecordFromJson(line, record, nullptr));
+    return record;
+  }
+};
+
+TEST_F(MatchScreenshot, TheMatchScreen) {
+  ASSERT_TRUE(match);
+  ForEachLanguageAndProfile([&](const std::string& name) {
+    Show();
+    Frames(2);
+    ExpectLooksAsStored("match_" + name, match->gameObject());
+    match->HidePanel();
+  });
+}
+
+TEST_F(MatchScreenshot, TheSearchForAnOpponent) {
+  ASSERT_TRUE(match);
+  ForEachLanguageAndProfile([&](const std::string& name) {
+    Show();
+    match->OpenSearchBox(1);
+    Seconds(3.2);
+    // The list under the box is dimmed on purpose: only the box must read.
+    ExpectLooksAsStored("match_search_" + name, *match->matchCompetitorPanelGo);
+    match->HidePanel();
+  });
+}
+
+TEST_F(MatchScreenshot, ThePresentationOfTheReferenceOpponent) {
+  ASSERT_TRUE(start);
+  const PlayerMatchRecord reference = ReferenceRecord();
+  ForEachLanguageAndProfile([&](const std::string& name) {
+    ASSERT_TRUE(start->ShowPanel(reference));
+    Seconds(3);
+    ASSERT_TRUE(start->revealed);
+    ExpectLooksAsStored("match_start_" + name, start->gameObject());
+    start->HidePanel();
+  });
 }
 
 }  // namespace
