@@ -264,6 +264,28 @@ TEST_F(MatchTest, AStageIsRefusedForEnergyThenPiecesThenTheirStageThenTheNicknam
   }
 }
 
+TEST_F(MatchTest, APetOutOfEnergyAsksFirstIgnoreSearchesFeedOpensThePet) {
+  ASSERT_TRUE(match);
+  int petOpened = 0;
+  LobbyNavigation::openPet = [&] { ++petOpened; };
+  RolePatData pet;
+  pet.patTiLi(0);
+  GameDatas::rolePatData = pet;
+  for (int button : {0, 1}) {
+    SCOPED_TRACE(button == 0 ? "Ignore" : "Feed");
+    Dialogs::Reset();
+    Show();
+    Entry(0).OnStartButtonClick();
+    ASSERT_EQ(Dialogs::ShownSelects().size(), 1u);
+    EXPECT_EQ(Dialogs::ShownSelects()[0].text, Localization_Text::PatTiLiBuZuTiShiText());
+    EXPECT_FALSE(match->IsSearching()) << "nothing before the answer";
+    Dialogs::ShownSelects()[0].onButton(button);
+    EXPECT_EQ(match->IsSearching(), button == 0);
+    EXPECT_EQ(match->IsShowing(), button == 0);
+    EXPECT_EQ(petOpened, button);
+  }
+}
+
 // [SECTION] The nickname
 
 TEST_F(MatchTest, ANicknameIsCheckedStoredWithNoBreakSpacesAndSent) {
@@ -330,6 +352,35 @@ TEST_F(MatchTest, ANicknameIsCheckedStoredWithNoBreakSpacesAndSent) {
   GameDatas::nickName = "A\u00A0B";
   match->OnChangeNickNameButtonClick();
   EXPECT_EQ(match->nickNameInputField->text(), "A B");
+}
+
+TEST_F(MatchTest, TheNicknameBoxTakesTypingEnterCommitsEscapeLeaves) {
+  ASSERT_TRUE(match);
+  Show();
+  match->OnChangeNickNameButtonClick();
+  Frames(1);
+  Key(engine::Key::Enter);  // starts typing in the focused field
+  ASSERT_TRUE(match->nickNameInputField->isEditing());
+  FrameWith([](engine::Input& in) { in.OnText("!"); });
+  Key(engine::Key::Escape);
+  EXPECT_FALSE(match->changeNickNamePanelGo->activeSelf());
+  EXPECT_EQ(GameDatas::nickName, "Tester");
+
+  match->OnChangeNickNameButtonClick();
+  Frames(1);
+  Key(engine::Key::Enter);
+  FrameWith([](engine::Input& in) { in.OnText("s"); });
+  Key(engine::Key::Enter);
+  EXPECT_FALSE(match->changeNickNamePanelGo->activeSelf());
+  EXPECT_EQ(GameDatas::nickName, "Testers");
+  // Escape on the search box closes it; on the screen it goes back to the lobby.
+  Search(1);
+  Key(engine::Key::Escape);
+  EXPECT_FALSE(match->IsSearching());
+  EXPECT_TRUE(match->IsShowing());
+  Key(engine::Key::Escape);
+  EXPECT_FALSE(match->IsShowing());
+  EXPECT_TRUE(gm->mainPanel->IsShowing());
 }
 
 // [SECTION] The search and the opponent
@@ -494,7 +545,9 @@ TEST_F(MatchTest, ThePresentationShowsACardPerTypeASideHasAndRevealsThemInPairs)
   Wear({5, 5, 5});
   PlayerMatchRecord rival = Opponent(3, {3, 0, 2});
   rival.cid = 9999;
+  SoundController::Instance()->PlayMusic(enSoundType::FreeMusic);
   ASSERT_TRUE(start->ShowPanel(rival));
+  EXPECT_EQ(audio.CurrentMusic(), "") << "the lobby's music stops";
   EXPECT_EQ(start->competitorFlagImage->texture, NationalFlags::kUnknownFlag);
   ASSERT_EQ(start->equipmentItemList.size(), 4u);
   const struct {
@@ -521,6 +574,7 @@ TEST_F(MatchTest, ThePresentationShowsACardPerTypeASideHasAndRevealsThemInPairs)
   EXPECT_FALSE(start->equipmentItemList[1].self->gameObject().activeSelf());
   Seconds(3);
   EXPECT_TRUE(start->revealed);
+  EXPECT_EQ(audio.CurrentMusic(), DefaultSoundClipList()[static_cast<int>(enSoundType::StartMatchMusic)]);
   EXPECT_EQ(Played(DefaultSoundClipList()[static_cast<int>(enSoundType::MatchEquipment)]), 4) << "a pair with one card still plays";
   for (const auto& pair : start->equipmentItemList)
     for (PreEquipmentItem* tile : {pair.competitor, pair.self}) {
