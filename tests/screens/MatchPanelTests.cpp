@@ -19,6 +19,7 @@
 #include "core/CommonDefine.h"
 #include "core/Equipment.h"
 #include "engine/net/HttpClient.h"
+#include "engine/store/PrefsStore.h"
 #include "online/MatchPanel.h"
 #include "online/NationalFlags.h"
 #include "online/PreMatchItem.h"
@@ -63,6 +64,30 @@ PlayerMatchRecord Opponent(int stage, const std::vector<int>& types = {0, 1, 2, 
   r.fd = {{0, 90, 0, 0}, {12.5, 90, 0, 10}};
   return r;
 }
+
+// A store in memory whose writes can be made to fail, as a full disk does.
+class RefusingStore final : public engine::PrefsStore {
+ public:
+  bool refuse = false;
+  bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
+  std::optional<engine::PrefValue> Get(std::string_view key) const override { return inner_->Get(key); }
+  bool SetString(std::string_view key, std::string_view value) override { return !refuse && inner_->SetString(key, value); }
+  bool SetInt(std::string_view key, std::int64_t value) override { return !refuse && inner_->SetInt(key, value); }
+  bool DeleteKey(std::string_view key) override { return !refuse && inner_->DeleteKey(key); }
+  bool Begin() override { return inner_->Begin(); }
+  bool Commit() override { return !refuse && inner_->Commit(); }
+  void Rollback() override { inner_->Rollback(); }
+  bool InTransaction() const override { return inner_->InTransaction(); }
+  bool KeepAside(std::string_view key, std::string_view raw, std::string_view reason) override {
+    return inner_->KeepAside(key, raw, reason);
+  }
+  std::vector<engine::SetAsideItem> SetAsideItems() const override { return inner_->SetAsideItems(); }
+  std::vector<std::string> Keys() const override { return inner_->Keys(); }
+  std::string LastError() const override { return refuse ? "refused" : inner_->LastError(); }
+
+ private:
+  std::unique_ptr<engine::PrefsStore> inner_ = engine::MakeMemoryPrefsStore();
+};
 
 struct SentRequest {
   int stage;
@@ -535,6 +560,28 @@ TEST_F(MatchTest, AVideoAddsOneEnergyNeverPastTheCap) {
   ASSERT_EQ(Dialogs::ShownSelects().size(), 1u);
   Dialogs::ShownSelects()[0].onButton(1);
   EXPECT_EQ(GameDatas::matchShengYuCiShu, 1);
+}
+
+TEST_F(MatchTest, ARefusedSaveShowsNoSuccessAndKeepsWhatWasThere) {
+  ASSERT_TRUE(match);
+  auto store = std::make_shared<RefusingStore>();
+  GameDatas::AttachStore(store);
+  GameDatas::matchShengYuCiShu = 1;
+  Show();
+  InterfaceManager::SetVideoShower([](auto rewarded, auto, auto) { rewarded(); });
+  store->refuse = true;
+  match->OnAddCiShuButtonClick();
+  EXPECT_EQ(GameDatas::matchShengYuCiShu, 1);
+  match->OnChangeNickNameButtonClick();
+  match->nickNameInputField->SetText("Renamed");
+  match->OnCommitChangeNickNameButtonClick();
+  EXPECT_EQ(GameDatas::nickName, "Tester");
+  EXPECT_TRUE(match->changeNickNamePanelGo->activeSelf()) << "the box stays to try again";
+  Frames(1);
+  EXPECT_EQ(match->shengYuCiShuText->text, Localization_Text::ShengYuCiShuText() + "1/3");
+  EXPECT_EQ(match->nickNameText->text, "Tester");
+  EXPECT_TRUE(Dialogs::ShownPrompts().empty()) << "no success shown";
+  store->refuse = false;
 }
 
 // [SECTION] The presentation
