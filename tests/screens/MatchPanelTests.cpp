@@ -753,6 +753,17 @@ TEST_F(MatchScreenshot, TheSearchForAnOpponent) {
   });
 }
 
+TEST_F(MatchScreenshot, TheNicknameBox) {
+  ASSERT_TRUE(match);
+  ForEachLanguageAndProfile([&](const std::string& name) {
+    Show();
+    match->OnChangeNickNameButtonClick();
+    Frames(2);
+    ExpectLooksAsStored("match_nickname_" + name, *match->changeNickNamePanelGo);
+    match->HidePanel();
+  });
+}
+
 TEST_F(MatchScreenshot, ThePresentationOfTheReferenceOpponent) {
   ASSERT_TRUE(start);
   const PlayerMatchRecord reference = ReferenceRecord();
