@@ -54,6 +54,8 @@ class InitNetworkPanel;
 class RankPanel;
 class SelectShengFenPanel;
 class ZhiDaoPanel;
+class MatchPanel;
+class StartMatchPanel;
 
 // NULL_ is the no-battle status ("NULL" is a macro in C++).
 enum class enGameStatus : unsigned char { NULL_ = 0, Game = 1, SelectSkill = 2 };
@@ -108,6 +110,9 @@ class GameManager : public engine::Component {
   EnhancePanel* enhancePanel = nullptr;
   RecastPanel* recastPanel = nullptr;
   InlayPanel* inlayPanel = nullptr;
+  // The match screen and the opponent's presentation.
+  MatchPanel* matchPanel = nullptr;
+  StartMatchPanel* startMatchPanel = nullptr;
   // The start-up screen that waits for the network, the time and the server configuration.
   InitNetworkPanel* initNetworkPanel = nullptr;
   // The daily rankings (over the lobby or the match screen) and the country choice over them.

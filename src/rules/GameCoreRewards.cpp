@@ -174,6 +174,18 @@ bool GameCoreRewards::DoStartMatch(int stage, bool isCheck) {
 
 std::string GameCoreRewards::DoRecoveryMatchShengYuCiShu() { return MatchRefill().Apply(); }
 
+bool GameCoreRewards::DoAddMatchShengYuCiShu() {
+  // The refill may have filled the energy while the video played.
+  if (GameDatas::matchShengYuCiShu >= GameDatas::MaxMatchShengYuCiShu) {
+    Dialogs::ShowPrompt(Localization_Text::ShengYuCiShuYiManText(), true);
+    return false;
+  }
+  ++GameDatas::matchShengYuCiShu;
+  if (GameDatas::SaveMatchShengYuCiShu()) return true;
+  --GameDatas::matchShengYuCiShu;
+  return false;
+}
+
 int GameCoreRewards::GetMatchReward(int matchStage, bool isVectory) {
   const double r = CommonDefine::RoundHalfEven(
       std::pow(static_cast<double>(GameDatas::EquipmentStageMatchSoulAdd), matchStage - 1) * 500);

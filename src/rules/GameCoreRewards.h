@@ -19,6 +19,8 @@ class GameCoreRewards {
   // Checks a match stage's entry conditions and, unless `isCheck`, pays one match energy.
   static bool DoStartMatch(int stage, bool isCheck);
   static std::string DoRecoveryMatchShengYuCiShu();
+  // One match energy for a watched video, never past the cap; true when it was added and saved.
+  static bool DoAddMatchShengYuCiShu();
 
   static int GetMatchReward(int matchStage, bool isVectory);
   // Decides the running match's result, pays and saves the souls, and draws a codex part on

@@ -41,6 +41,7 @@
 #include "engine/store/SqlitePrefsStore.h"
 #include "engine/ui/UISystem.h"
 #include "localization/Localization_Text.h"
+#include "online/MatchPanel.h"
 #include "platform/InterfaceManager.h"
 #include "platform/app/GameRuntime.h"
 #include "platform/app/RuntimeParts.h"
@@ -135,6 +136,11 @@ TEST_F(GameFlowWorld, TheSceneWiresEveryScreenAndStartsOnTheStartScreen) {
   EXPECT_GT(GameManager::EvaluateCurve(gm().animationCurve, 0), GameManager::EvaluateCurve(gm().animationCurve, 1));
   EXPECT_GT(GameManager::EvaluateCurve(gm().animationCurve, 5), 0);
   EXPECT_GT(GameManager::EvaluateCurve(gm().skillMoveCurve, 0), GameManager::EvaluateCurve(gm().skillMoveCurve, 1));
+  // The lobby's match button opens the match screen in place of the lobby.
+  ASSERT_TRUE(gm().matchPanel && gm().startMatchPanel);
+  gm().mainPanel->OnMatchButtonClick();
+  EXPECT_TRUE(gm().matchPanel->IsShowing());
+  EXPECT_FALSE(gm().mainPanel->IsShowing());
 }
 
 // An updated old save with a damaged value: the update's message and the damage notice both

@@ -13,6 +13,8 @@
 #include "engine/ui/UISystem.h"
 #include "online/RankPanel.h"
 #include "online/SelectShengFenPanel.h"
+#include "online/MatchPanel.h"
+#include "online/StartMatchPanel.h"
 #include "platform/OldPlayerPanel.h"
 #include "platform/SetPanel.h"
 #include "platform/SponsorCard.h"
@@ -60,16 +62,14 @@ class CanvasMatcher final : public engine::Component {
   }
 };
 
-// Until the match screens exist, the lobby's match button plays the one opponent the game
-// has, through the same entry rules; with no opponent it says the match is coming.
+// The headless match run plays the one opponent it was given, through the same entry rules;
+// the lobby's match button opens the match screen, which asks the server for one.
 void InstallStartMatchHook() {
   if (Opponent()) {
     BattleEntry::matchStage = Opponent()->matchStage;
     BattleEntry::startMatchHook = [] { StartMatchAgainstCurrentOpponent(); };
-    LobbyNavigation::openMatch = [] { BattleEntry::StartMatch(); };
   } else {
     BattleEntry::startMatchHook = nullptr;
-    LobbyNavigation::openMatch = nullptr;
   }
 }
 
@@ -182,12 +182,15 @@ GameScene BuildGameScene(const GameSceneServices& services) {
   gm->enhancePanel = EnhancePanel::Create(ui, parent);
   gm->recastPanel = RecastPanel::Create(ui, parent);
   gm->inlayPanel = InlayPanel::Create(ui, parent);
-  // The tutorial's guide over all of these, under the toast and the message box.
-  gm->zhiDaoPanel = ZhiDaoPanel::Create(ui, parent);
-  gm->initNetworkPanel = InitNetworkPanel::Create(ui);
+  // The match screen over the lobby, the opponent's presentation over it.
+  gm->matchPanel = MatchPanel::Create(ui, parent);
+  gm->startMatchPanel = StartMatchPanel::Create(ui, parent);
   // The rankings open over the lobby and the match screen, the country choice over them.
   gm->rankPanel = RankPanel::Create(ui, parent);
   gm->selectShengFenPanel = SelectShengFenPanel::Create(ui, parent);
+  // The tutorial's guide over all of these, under the toast and the message box.
+  gm->zhiDaoPanel = ZhiDaoPanel::Create(ui, parent);
+  gm->initNetworkPanel = InitNetworkPanel::Create(ui);
   const struct {
     const void* screen;
     const char* name;
@@ -210,6 +213,8 @@ GameScene BuildGameScene(const GameSceneServices& services) {
                  {gm->enhancePanel, "enhance (ui/lobby/enhance_panel.json)"},
                  {gm->recastPanel, "recast (ui/lobby/recast_panel.json)"},
                  {gm->inlayPanel, "inlay (ui/lobby/inlay_panel.json)"},
+                 {gm->matchPanel, "match (ui/match/match_panel.json)"},
+                 {gm->startMatchPanel, "match presentation (ui/match/start_match_panel.json)"},
                  {gm->zhiDaoPanel, "tutorial guide (ui/lobby/zhidao_panel.json)"},
                  {gm->initNetworkPanel, "start-up network (ui/lobby/init_network_panel.json)"},
                  {gm->rankPanel, "rankings (ui/rank/rank_panel.json)"},

@@ -63,8 +63,9 @@ float PopUpSpeedCurve(float t);
 float SkillMoveSpeedCurve(float t);
 
 // [SECTION] The match opponent
-// The record a match started from the start screen plays against (the reference record of
-// the assets, or one the command line named). None: the start screen offers no match.
+// The record the headless match run plays against (the reference record of the assets, or one
+// the command line named); the lobby's match button opens the match screen, which asks the
+// server for an opponent instead. None: the headless run has no match to play.
 void SetCurrentOpponent(const PlayerMatchRecord* record);
 const PlayerMatchRecord* CurrentOpponent();
 // Starts a match against the current opponent at its stage, through the same rule as the

@@ -315,8 +315,6 @@ int RunWindow(const WindowOptions& options) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     return kExitFault;
   }
-  // Outlives the scene, which may still hold it.
-  const runtime::OpponentLoad reference = runtime::LoadOpponent("");
   int code = kExitDone;
   {
     runtime::World world(*app->renderer(), app->input());
@@ -330,10 +328,6 @@ int RunWindow(const WindowOptions& options) {
       GameManager& gm = *scene.gameManager;
       auto shown = std::make_shared<runtime::ShownTexts>();
       runtime::RouteDialogs(gm, shown);
-      if (reference.record)
-        battle::SetCurrentOpponent(&*reference.record);
-      else
-        engine::LogWarning("no match from the start screen: " + reference.message);
       ConnectToServer(gm, world.http, *app, options.level <= 0);
       gm.DoStartUp();
       if (options.level > 0) {

@@ -11,6 +11,9 @@
 #include "online/PreRankItem.h"
 #include "online/RankPanel.h"
 #include "online/SelectShengFenPanel.h"
+#include "online/MatchPanel.h"
+#include "online/StartMatchPanel.h"
+#include "platform/app/GameScene.h"
 #include "platform/OldPlayerPanel.h"
 #include "platform/SetPanel.h"
 #include "rules/PatPanel.h"
@@ -370,6 +373,39 @@ bool OpenTutorialAt(ScreenOpening& o) {
   return OpenTutorialStep(o, static_cast<enZhiDao>(n));
 }
 
+// The match screen as the lobby's button opens it, for a player who has a nickname and a
+// country (this in-memory copy of the save gets them when it has none).
+bool OpenMatch(ScreenOpening& o) {
+  if (GameDatas::nickName.empty()) GameDatas::nickName = "Ringfall";
+  if (GameDatas::playerCountryId == -1 && !GameDatas::countryNameDatas.empty())
+    GameDatas::playerCountryId = GameDatas::countryNameDatas.begin()->first;
+  if (!OpenFromLobby(o, LobbyNavigation::openMatch, [](MainPanel& m) { m.OnMatchButtonClick(); }, "match")) return false;
+  if (!o.gm.matchPanel || !o.gm.matchPanel->IsShowing()) return Fail(o, "the match screen did not open");
+  return true;
+}
+
+// The search for an opponent on the first stage a few seconds in (a look sends no request).
+bool OpenMatchSearch(ScreenOpening& o) {
+  if (!OpenMatch(o)) return false;
+  o.run(1.0);
+  o.gm.matchPanel->OpenSearchBox(1);
+  o.run(3.2);
+  return true;
+}
+
+// The presentation of the shipped reference opponent once its cards have all been revealed.
+bool OpenMatchStart(ScreenOpening& o) {
+  const PlayerMatchRecord* opponent = battle::CurrentOpponent();
+  if (!opponent) return Fail(o, "the game has no reference opponent");
+  if (!OpenMatch(o)) return false;
+  if (!o.gm.startMatchPanel) return Fail(o, "the game has no match presentation");
+  o.gm.matchPanel->HidePanel();
+  if (!o.gm.startMatchPanel->ShowPanel(*opponent)) return Fail(o, "the reference opponent's equipment is unreadable");
+  o.run(3.0);
+  if (!o.gm.startMatchPanel->revealed) return Fail(o, "the presentation's cards did not settle");
+  return true;
+}
+
 constexpr ScreenEntry kScreens[] = {
     {"main", "", "the main screen the game opens on", OpenMain},
     {"network", "", "the start-up network screen three seconds into its wait", OpenNetwork},
@@ -402,6 +438,9 @@ constexpr ScreenEntry kScreens[] = {
     {"country", "", "the country choice over the ranking, with a country chosen", OpenCountry},
     {"tutorial", "", "the tutorial's first explanation over the lobby, typed out", OpenTutorial},
     {"tutorial", "N", "the tutorial at step N (1 to 11) on the screen where it shows", OpenTutorialAt},
+    {"match", "", "the match screen with its stages, energy and nickname", OpenMatch},
+    {"match-search", "", "the match screen's search for an opponent a few seconds in", OpenMatchSearch},
+    {"match-start", "", "the presentation of the reference opponent after its cards are revealed", OpenMatchStart},
 };
 
 }  // namespace

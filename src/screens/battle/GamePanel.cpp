@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 
 #include "battle/GameManager.h"
@@ -26,6 +27,7 @@
 #include "rules/GameCore.h"
 #include "screens/battle/GameOverPanel.h"
 #include "screens/battle/SelectSkillPanel.h"
+#include "screens/lobby/LobbyNavigation.h"
 #include "screens/lobby/MainPanel.h"
 #include "screens/lobby/SelectPanel.h"
 
@@ -413,9 +415,16 @@ void GamePanel::DoExitGamePanel() {
   if (gm && gm->selectSkillPanel) gm->selectSkillPanel->HidePanel();
   gameObject().SetActive(false);
   engine().time().timeScale = 1;
-  // The lobby screen of the mode: the start screen stands in for the trial, match and level
-  // screens until they exist.
-  if (gm && gm->mainPanel) gm->mainPanel->ShowPanel();
+  // Back to the screen the battle was started from: the match screen after a match, the trial
+  // screen after a trial, the lobby after a level (and wherever that screen is not built).
+  const enZhanDouType type = battle ? battle->zhanDouType : enZhanDouType::GameLevel;
+  const std::function<void()>* from = type == enZhanDouType::Match   ? &LobbyNavigation::openMatch
+                                      : type == enZhanDouType::Trial ? &LobbyNavigation::openTrial
+                                                                     : nullptr;
+  if (from && *from)
+    (*from)();
+  else if (gm && gm->mainPanel)
+    gm->mainPanel->ShowPanel();
   PlayMusic(enSoundType::FreeMusic);
 }
 

@@ -25,8 +25,9 @@ class BattleEntry {
   // The one-time notices at start-up: the save values that were damaged and reset.
   static void ShowStartUpNotices();
 
-  // Pays the match energy and starts the match against the opponent the game offers, hiding
-  // the lobby when the match starts; empty: no match to offer.
+  // Pays the match energy and starts the match against the opponent the headless run was
+  // given, hiding the lobby when the match starts; empty: no match to offer. (The lobby's match
+  // button opens the match screen instead.)
   static inline std::function<void()> startMatchHook;
   // That opponent's match stage, set with the hook.
   static inline int matchStage = 1;
