@@ -126,6 +126,42 @@ TEST_F(AgainstOurServer, StartUpGetsThroughAndRequestsAreAnswered) {
             std::optional<std::string>("7"));
 }
 
+TEST_F(AgainstOurServer, AVictoryOverTheServedOpponentScoresForThePlayerAndTheCountry) {
+  std::vector<PlayerMatchRecord> opponents;
+  ASSERT_TRUE(WebController::GetCompetitorData(3, [&opponents](const PlayerMatchRecord& r) { opponents.push_back(r); }));
+  RunFrames();
+  ASSERT_EQ(opponents.size(), 1u);
+  const PlayerMatchRecord& opponent = opponents[0];
+  EXPECT_EQ(opponent.matchStage, 3);
+  ASSERT_GE(opponent.fd.size(), 2u);
+
+  // Faster than the opponent, which the server checks against what it handed out.
+  PlayerMatchRecord run = OwnRun("victory");
+  run.isVictory = true;
+  const double faster = opponent.fd.back().hp > 0 ? opponent.fd.back().t - 5 : 120;
+  ASSERT_GT(faster, 10);
+  for (FightData& f : run.fd) f.t = f.t * faster / run.fd.back().t;
+  ASSERT_TRUE(WebController::UploadPlayerMatchRecord(run));
+  RunFrames();
+  EXPECT_TRUE(Dialogs::ShownSelects().empty());
+
+  std::vector<RankResponse> ranks;
+  WebController::doGetRankDataHook = [&ranks](const RankResponse& r) { ranks.push_back(r); };
+  ASSERT_TRUE(WebController::GetRankData());
+  RunFrames();
+  ASSERT_EQ(ranks.size(), 1u);
+  const RankResponse& rank = ranks[0];
+  // A victory at stage 3 is worth 3 + 9 points, to the player and to the run's country.
+  EXPECT_EQ(rank.pScore, 12);
+  EXPECT_GE(rank.pRank, 1);
+  bool ownRow = false;
+  for (const PlayerRankResponseItem& p : rank.pRankList)
+    if (p.userId == CommonDefine::GetUserId(-1)) ownRow = p.score == 12;
+  EXPECT_TRUE(ownRow) << "the player's row carries the player's own id and today's points";
+  ASSERT_TRUE(rank.cityRankScores.count(run.cid));
+  EXPECT_GE(rank.cityRankScores.at(run.cid).score, 12);
+}
+
 TEST_F(AgainstOurServer, AServerThatWantsANewerGameAsksForTheUpdateAndStoresNothing) {
   PointAt(servers->gated);
   const std::int64_t before = servers->gated.Count("uploads");
