@@ -84,6 +84,7 @@ bool GameDatas::OpenPlayerStore(std::string* error, std::string* keptAsideFile) 
     engine::LogError("the save store could not be read (" + opened.error + "); it was kept as " +
                      opened.keptAsideFile.string() + " and a new one was started");
     if (keptAsideFile) *keptAsideFile = opened.keptAsideFile.string();
+    keptAsideStoreFile = opened.keptAsideFile.string();
   }
   AttachStore(std::move(opened.store));
   return true;

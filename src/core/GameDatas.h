@@ -61,6 +61,8 @@ struct Profile {
   std::int64_t startUpTime = 0;
   ServerConfigData serverConfigData;
   std::vector<DamagedSaveItem> damagedSaveItems;
+  // The unreadable store file this start-up put aside for a fresh one; told once, then cleared.
+  std::string keptAsideStoreFile;
   bool isCheat = false;
 };
 
@@ -211,6 +213,7 @@ class GameDatas {
   static inline auto& serverConfigData = gamedatas_detail::profile.serverConfigData;
   // Damaged values found by the last ReadPlayerDatas, for the one-time notice to the player.
   static inline auto& damagedSaveItems = gamedatas_detail::profile.damagedSaveItems;
+  static inline auto& keptAsideStoreFile = gamedatas_detail::profile.keptAsideStoreFile;
 
   // [SECTION] Texts the core shows but does not own
   // The localized texts live above the core; the game (and tests) install them once. Not

@@ -462,6 +462,7 @@ class Localization_Text {
   static std::string UserIdText();
   static std::string LingQuGuanTouShiBaiText();
   static std::string BaoCunShiBaiText();
+  static std::string SaveKeptAsideText();
   // textgen:keys-end
 
  private:

@@ -350,6 +350,8 @@ TEST(PlayerStore, OpensInTheDataFolderAndKeepsAnUnreadableFile) {
   std::ifstream in(kept, std::ios::binary);
   std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(content, "this is not a save store, and it must not be overwritten");
+  // Kept for the lobby's one-time notice.
+  EXPECT_EQ(GameDatas::keptAsideStoreFile, kept);
   GameDatas::AttachStore(nullptr);
 }
 

@@ -132,10 +132,10 @@ TEST_F(LocalizationTextTest, TheChapterLabelIsSpacedWiderInChinese) {
 }
 
 TEST_F(LocalizationTextTest, EveryKeyHasATextInEveryLanguage) {
-  ASSERT_EQ(L::KeyCount(), 410u);
+  ASSERT_EQ(L::KeyCount(), 411u);
   ASSERT_EQ(L::Keys().size(), L::KeyCount());
   EXPECT_EQ(L::Keys().front(), "ZhuangBeiJieJiText");
-  EXPECT_EQ(L::Keys().back(), "BaoCunShiBaiText");
+  EXPECT_EQ(L::Keys().back(), "SaveKeptAsideText");
   EXPECT_EQ(std::set<std::string_view>(L::Keys().begin(), L::Keys().end()).size(), L::KeyCount());
   for (int code : kCodes) {
     GameDatas::settingData.language = code;

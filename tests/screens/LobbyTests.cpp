@@ -752,6 +752,33 @@ TEST_F(LobbyTest, TheDamagedSaveNoticeNamesEachItemOnce) {
   EXPECT_EQ(Dialogs::ShownSelects().size(), 1u) << "told once";
 }
 
+TEST_F(LobbyTest, AnUnreadableSaveKeptAsideIsToldOnceFirstInThePlayersLanguage) {
+  struct Case {
+    int language;
+    const char* says;  // a piece of the table's text for that language
+  };
+  const Case cases[] = {{screenstest::kLanguageEnglish, "could not be read"},
+                        {screenstest::kLanguageSimplifiedChinese, "无法读取"},
+                        {41, "無法讀取"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    GameDatas::settingData.language = c.language;
+    Dialogs::ShownSelects().clear();
+    GameDatas::keptAsideStoreFile = "/home/p/.local/share/ringfall/profile.sqlite.unreadable-20270103T120000Z";
+    GameDatas::damagedSaveItems = {{"ReadPlayerGold", "k1", "not a scrambled whole number"}};
+    BattleEntry::ShowStartUpNotices();
+    ASSERT_EQ(Dialogs::ShownSelects().size(), 1u);
+    const std::string& text = Dialogs::ShownSelects()[0].text;
+    const auto where = text.find("profile.sqlite.unreadable-20270103T120000Z");
+    ASSERT_NE(where, std::string::npos) << text;
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    EXPECT_LT(where, text.find(Localization_Text::DamagedSaveTitleText())) << "the set-aside save comes first";
+    EXPECT_TRUE(GameDatas::keptAsideStoreFile.empty());
+    BattleEntry::ShowStartUpNotices();
+    EXPECT_EQ(Dialogs::ShownSelects().size(), 1u) << "told once";
+  }
+}
+
 // Every saved item the profile reads has a name in the table, in every language.
 TEST_F(LobbyTest, EverySavedItemHasAName) {
   for (const char* item : {"PlayerDataVersion", "PlayerCountry", "NickName", "PlayerEquipments", "EquipmentSoul",

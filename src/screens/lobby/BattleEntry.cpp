@@ -87,8 +87,15 @@ bool BattleEntry::CanStartMatch(int stage) {
 
 void BattleEntry::ShowStartUpNotices() {
   auto& damaged = GameDatas::damagedSaveItems;
-  if (damaged.empty()) return;
-  std::string text = Localization_Text::DamagedSaveTitleText();
+  std::string& keptAside = GameDatas::keptAsideStoreFile;
+  if (damaged.empty() && keptAside.empty()) return;
+  std::string text;
+  // A save set aside whole comes first: the player must know where the old one went.
+  if (!keptAside.empty()) text = CommonDefine::ReplaceAll(Localization_Text::SaveKeptAsideText(), "*", keptAside);
+  if (!damaged.empty()) {
+    if (!text.empty()) text += std::string(CommonDefine::LineString) + std::string(CommonDefine::LineString);
+    text += Localization_Text::DamagedSaveTitleText();
+  }
   std::vector<std::string> shown;
   for (const DamagedSaveItem& d : damaged) {
     std::string name = SaveItemName(d.item);
@@ -98,5 +105,6 @@ void BattleEntry::ShowStartUpNotices() {
   }
   // Told once: the next start-up has nothing to tell unless something else breaks.
   damaged.clear();
+  keptAside.clear();
   Dialogs::ShowSelect({text, {Localization_Text::QueDingButtonText()}, nullptr, false});
 }
