@@ -220,6 +220,28 @@ std::string StartLevelAsAsked(int level, ShownTexts& shown) {
   return PlainText(shown.last);
 }
 
+void ConnectToServer(GameManager& gm, engine::HttpClient& http, std::function<void(const std::string&)> openUrl,
+                     bool waitForNetwork) {
+  WebController::Install(
+      &http, [&gm](engine::Task task) { gm.engine().StartTask(gm.owner(), std::move(task)); },
+      [&gm] { return gm.engine().time().time; });
+  // Start-up waits behind the network screen; its time replaces the device's clock.
+  if (waitForNetwork)
+    GameManager::initNetworkHook = [&gm](std::function<void()> doNetworkEnable) {
+      if (gm.initNetworkPanel)
+        gm.initNetworkPanel->ShowPanel(std::move(doNetworkEnable));
+      else
+        doNetworkEnable();
+    };
+  WebController::openUrlHook = std::move(openUrl);
+  GameManager::uploadMatchRecordHook = [](const MatchZhanDouDatas& match, bool isVictory) {
+    WebController::UploadPlayerMatchRecord(BuildPlayerMatchRecord(match, isVictory));
+  };
+  GameManager::analyticsHook = [](int type, const std::vector<std::int64_t>& canShuList) {
+    WebController::SendNewPlayerAnalytics(type, canShuList);
+  };
+}
+
 bool ShotIsBlank(const std::string& path) {
   engine::Image image;
   if (!engine::Image::LoadPng(path, image) || image.rgba.size() < 4) return true;
@@ -253,35 +275,6 @@ bool DisplayMissing(std::string* why) {
 #endif
   (void)why;
   return false;
-}
-
-// The window talks to the game server: start-up waits for the network, the time and the
-// server configuration; requests run on the game manager's object, match runs
-// are uploaded at their normal end and every analytics event is sent. The headless runs,
-// the simulator and the tests install none of this and play on with no server.
-// A window that goes straight into a level (`--level N`, a developer's shortcut) does not wait
-// for the network and keeps the device's clock.
-void ConnectToServer(GameManager& gm, engine::HttpClient& http, engine::App& app, bool waitForNetwork) {
-  WebController::Install(
-      &http, [&gm](engine::Task task) { gm.engine().StartTask(gm.owner(), std::move(task)); },
-      [&gm] { return gm.engine().time().time; });
-  // Start-up waits behind the network screen; its time replaces the device's clock.
-  if (waitForNetwork)
-    GameManager::initNetworkHook = [&gm](std::function<void()> doNetworkEnable) {
-      if (gm.initNetworkPanel)
-        gm.initNetworkPanel->ShowPanel(std::move(doNetworkEnable));
-      else
-        doNetworkEnable();
-    };
-  WebController::openUrlHook = [&app](const std::string& address) {
-    if (!app.OpenUrl(address)) engine::LogWarning("could not open " + address);
-  };
-  GameManager::uploadMatchRecordHook = [](const MatchZhanDouDatas& match, bool isVictory) {
-    WebController::UploadPlayerMatchRecord(BuildPlayerMatchRecord(match, isVictory));
-  };
-  GameManager::analyticsHook = [](int type, const std::vector<std::int64_t>& canShuList) {
-    WebController::SendNewPlayerAnalytics(type, canShuList);
-  };
 }
 
 }  // namespace
@@ -328,7 +321,12 @@ int RunWindow(const WindowOptions& options) {
       GameManager& gm = *scene.gameManager;
       auto shown = std::make_shared<runtime::ShownTexts>();
       runtime::RouteDialogs(gm, shown);
-      ConnectToServer(gm, world.http, *app, options.level <= 0);
+      runtime::ConnectToServer(
+          gm, world.http,
+          [&app](const std::string& address) {
+            if (!app->OpenUrl(address)) engine::LogWarning("could not open " + address);
+          },
+          options.level <= 0);
       gm.DoStartUp();
       if (options.level > 0) {
         const std::string refusal = runtime::StartLevelAsAsked(options.level, *shown);

@@ -2,6 +2,7 @@
 // Only the files of src/platform/app include it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,15 @@ void RouteDialogs(GameManager& gm, std::shared_ptr<ShownTexts> shown);
 // start-up is gone before anyone looks) and comes back as plain text for the command line;
 // empty when the level started. The dialogs must be routed through `shown`.
 std::string StartLevelAsAsked(int level, ShownTexts& shown);
+
+// Connects the game to the game server as the window does: start-up waits for the network,
+// the time and the server configuration; requests run on the game manager's object, match runs
+// are uploaded at their normal end and every analytics event is sent; `openUrl` opens the
+// addresses the screens link to. The headless runs and the simulator install none of this and
+// play on with no server. Without `waitForNetwork` (a window going straight into a level, a
+// developer's shortcut) start-up does not wait for the network and keeps the device's clock.
+void ConnectToServer(GameManager& gm, engine::HttpClient& http, std::function<void(const std::string&)> openUrl,
+                     bool waitForNetwork);
 
 // Rich-text tags and line breaks out of a text shown on the command line.
 std::string PlainText(const std::string& text);

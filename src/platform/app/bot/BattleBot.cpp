@@ -120,7 +120,7 @@ void BattleBot::Update() {
   }
   screenWasShowing_ = selecting;
 
-  if (frame < nextActionFrame_) return;
+  if (frame < nextActionFrame_ || !tuning.pressesScreens) return;
   bool acted = AnswerDialogs();
   if (!acted && selecting) acted = PlaySelection();
   if (acted) nextActionFrame_ = frame + static_cast<std::uint64_t>(std::max(1, tuning.actionGapFrames));

@@ -37,6 +37,9 @@ class BattleBot : public engine::Component {
     int actionGapFrames = 6;       // frames between two presses, as a person taps
     int refreshesPerVisit = 30;    // a safety net: coins and free refreshes run out long before
     int directions = 24;           // headings weighed when steering
+    // Off: the bot only steers; the skill selection and the message boxes are left to
+    // whoever else plays (a test tapping them as a person would).
+    bool pressesScreens = true;
   };
   Tuning tuning;
 
