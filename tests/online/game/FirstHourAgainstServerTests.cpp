@@ -19,8 +19,10 @@
 
 #include "GameSceneRig.h"
 #include "QuillCommonDll/PlayerMatchRecord.h"
+#include "QuillCommonDll/WebCommonDefine.h"
 #include "battle/GameManager.h"
 #include "battle/ZhanDouDatas.h"
+#include "core/CommonDefine.h"
 #include "core/Equipment.h"
 #include "core/GameDatas.h"
 #include "core/GameRandom.h"
@@ -33,11 +35,13 @@
 #include "online/PreMatchItem.h"
 #include "online/PreRankItem.h"
 #include "online/RankPanel.h"
+#include "online/SelectShengFenPanel.h"
 #include "online/StartMatchPanel.h"
 #include "platform/app/RuntimeParts.h"
 #include "platform/app/Seams.h"
 #include "platform/app/bot/BattleBot.h"
 #include "rules/AchievPanel.h"
+#include "rules/PreAchievItem.h"
 #include "rules/PatPanel.h"
 #include "rules/TalentPanel.h"
 #include "screens/battle/GameOverPanel.h"
@@ -61,6 +65,7 @@ namespace st = ringfall::server::testing;
 using engine::GameObject;
 using engine::ui::Find;
 
+constexpr const char* kTestCryptKey = "TestKey-16-chars";
 st::ServerProcess* server = nullptr;
 std::string serverWhy;
 
@@ -122,7 +127,9 @@ class FirstHourAgainstServer : public ::testing::Test, protected gamescene::Game
     server = new st::ServerProcess(std::string(R"({"signKeys":{"13":")") + st::kKey13 +
                                    R"("},"minProtocolVersion":13,"cryptKey":"TestKey-16-chars","threads":2,)"
                                    R"("rateLimits":{"address":{"perSecond":100000,"burst":100000},)"
-                                   R"("1":{"perSecond":100000,"burst":100000},"2":{"perSecond":100000,"burst":100000}}})");
+                                   R"("0":{"perSecond":100000,"burst":100000},"1":{"perSecond":100000,"burst":100000},)"
+                                   R"("2":{"perSecond":100000,"burst":100000},"3":{"perSecond":100000,"burst":100000},)"
+                                   R"("4":{"perSecond":100000,"burst":100000}}})");
     if (!server->Start(&serverWhy)) {
       delete server;
       server = nullptr;
@@ -134,6 +141,8 @@ class FirstHourAgainstServer : public ::testing::Test, protected gamescene::Game
   }
 
   void SetUp() override {
+    // Battles run hundreds of times faster than a player's: the server's limits per player
+    // (an upload every half minute, a few analytics events a second) are lifted above.
     ASSERT_NE(server, nullptr) << "the game server of this test did not start: " << serverWhy;
     dataDir_ = std::filesystem::temp_directory_path() /
                ("ringfall-firsthour-" + std::to_string(::getpid()) + "-" +
@@ -144,7 +153,7 @@ class FirstHourAgainstServer : public ::testing::Test, protected gamescene::Game
     // game's tests scramble it with.
     const std::string base = "http://" + server->host() + ":" + std::to_string(server->port()) + "/";
     SetEnv("RINGFALL_DATA_DIR", dataDir_.string());
-    SetEnv("RINGFALL_CRYPT_KEY", "TestKey-16-chars");
+    SetEnv("RINGFALL_CRYPT_KEY", kTestCryptKey);
     SetEnv("RINGFALL_SERVER_BASE_URL", base);
     SetEnv("RINGFALL_REQUEST_SIGN_KEY", st::kKey13);
     SetEnv("RINGFALL_NETWORK_PROBE_URL_A", base + "ping");
@@ -414,6 +423,22 @@ class FirstHourAgainstServer : public ::testing::Test, protected gamescene::Game
     return CloseResult();
   }
 
+  // [SECTION] The server
+
+  // An honest run of another player at `stage` that fell in its fourth round: the opponent the
+  // server hands the next search there.
+  void SeedOpponent(int stage, int n, std::string* matchId) {
+    // The harness scrambles its first run with the shipped key; this game and server use the
+    // tests' key, which stays in force for the runs built after it.
+    static const bool primed = (st::HonestRun("primer", "primer", 1, 1, false, 1, false), true);
+    (void)primed;
+    WebCommonDefine::SetCryptKey(kTestCryptKey);
+    PlayerMatchRecord run = st::HonestRun("seeded-rival", "run-" + std::to_string(n), stage, stage, false, 120, false);
+    *matchId = run.matchId;
+    const auto r = server->Send(0, PlayerMatchRecordToJson(run));
+    ASSERT_TRUE(st::IsAck(r)) << "the seeded run was not taken: " << r.status << " " << r.body;
+  }
+
   // [SECTION] The profile
 
   // The store holds what the game shows; `what` names the stage.
@@ -494,7 +519,8 @@ TEST_F(FirstHourAgainstServer, ANewPlayersFirstHourByTapsAndKeysOnly) {
   ASSERT_TRUE(PlayBattle()) << "the first level";
   ASSERT_TRUE(CloseResult());
   EXPECT_TRUE(Won()) << "the first level is won" << Saw();
-  EXPECT_GE(GameDatas::roleEnCryptData.passGameLevel(), 0) << Saw();
+  EXPECT_EQ(Profile::OfStore().passGameLevel, 0) << Saw();
+  ExpectSaved("after the first level");
 
   // The first piece worn, under the guide.
   stage_ = "the tutorial's equipment";
@@ -512,6 +538,143 @@ TEST_F(FirstHourAgainstServer, ANewPlayersFirstHourByTapsAndKeysOnly) {
   EXPECT_FALSE(Profile::OfStore().worn.empty()) << "the first piece is worn in the store";
   ASSERT_TRUE(TapIn(gm().equipmentPanel, "Top/BackButton"));
   ASSERT_FALSE(HasFailure());
+
+  // The second level, from the lobby's path.
+  ASSERT_TRUE(PlayLevel(1));
+  EXPECT_TRUE(Won()) << "the second level is won" << Saw();
+  ExpectSaved("after the second level");
+  EXPECT_EQ(Profile::OfStore().passGameLevel, 1);
+
+  // The pet, open since the first level was passed.
+  stage_ = "the pet";
+  ASSERT_TRUE(TapIn(gm().mainPanel, "Buttons/PatButton"));
+  ASSERT_TRUE(Until([&] { return Up(gm().patPanel); }, 2)) << Saw();
+  ASSERT_TRUE(TapIn(gm().patPanel, "NoPatRoot/LingYangButton"));
+  ASSERT_TRUE(AnswerBox()) << "the adoption is told in a box" << Saw();
+  EXPECT_TRUE(Profile::OfStore().hasPet) << "the pet is in the store" << Saw();
+  ExpectSaved("after the adoption");
+  ASSERT_TRUE(TapIn(gm().patPanel, "Header/BackButton"));
+  ASSERT_TRUE(Until([&] { return Up(gm().mainPanel); }, 2)) << Saw();
+
+  // An achievement of the levels passed, claimed; its gold pays for a talent level.
+  stage_ = "an achievement";
+  ASSERT_TRUE(TapIn(gm().mainPanel, "Buttons/AchievButton"));
+  ASSERT_TRUE(Until([&] { return Up(gm().achievPanel); }, 2)) << Saw();
+  const auto listed = AchievPanel::ListedAchievs();
+  std::size_t reached = listed.size();
+  for (std::size_t i = 0; i < listed.size() && reached == listed.size(); ++i)
+    if (listed[i].second == enAchievStatus::Reached) reached = i;
+  ASSERT_LT(reached, gm().achievPanel->achievItemList.size()) << "an achievement of the levels passed is there to claim" << Saw();
+  const int claimedId = listed[reached].first;
+  const int goldBeforeClaim = GameDatas::roleEnCryptData.playerGold();
+  ASSERT_TRUE(Tap(&gm().achievPanel->achievItemList[reached]->gameObject(), "the reached achievement"));
+  while (AnswerBox()) Seconds(0.3);
+  EXPECT_EQ(GameDatas::playerAchievStatus[claimedId], enAchievStatus::Finish) << Saw();
+  ExpectSaved("after the claim");
+  EXPECT_GT(Profile::OfStore().gold, goldBeforeClaim) << "the claim paid its gold" << Saw();
+  ASSERT_TRUE(TapIn(gm().achievPanel, "Top/CloseButton"));
+  ASSERT_TRUE(Until([&] { return Up(gm().mainPanel); }, 2)) << Saw();
+
+  stage_ = "a talent";
+  const Profile beforeTalent = Profile::OfStore();
+  ASSERT_TRUE(TapIn(gm().mainPanel, "Buttons/TalentButton"));
+  ASSERT_TRUE(Until([&] { return Up(gm().talentPanel); }, 2)) << Saw();
+  ASSERT_TRUE(TapIn(gm().talentPanel, "Box/UpgradeButton"));
+  while (AnswerBox()) Seconds(0.3);
+  const Profile afterTalent = Profile::OfStore();
+  EXPECT_EQ(afterTalent.talentLevel, beforeTalent.talentLevel + 1) << Saw();
+  EXPECT_EQ(afterTalent.gold, beforeTalent.gold - GameDatas::UpgradeTalentCostGold) << Saw();
+  ExpectSaved("after the talent");
+  // The rest of the gold goes the same way, as a player readying for the match spends it.
+  for (int taps = 0; taps < 100 && GameDatas::roleEnCryptData.playerGold() >= GameDatas::UpgradeTalentCostGold; ++taps) {
+    ASSERT_TRUE(TapIn(gm().talentPanel, "Box/UpgradeButton"));
+    while (AnswerBox()) Seconds(0.3);
+  }
+  ExpectSaved("after the gold was spent on talents");
+  ASSERT_TRUE(TapIn(gm().talentPanel, "Top/CloseButton"));
+  ASSERT_TRUE(Until([&] { return Up(gm().mainPanel); }, 2)) << Saw();
+
+  // The trial, open since the second level was passed, played until the hero falls.
+  stage_ = "the trial";
+  ASSERT_TRUE(TapIn(gm().mainPanel, "Buttons/TrialButton"));
+  ASSERT_TRUE(Until([&] { return Up(gm().trialPanel); }, 2)) << Saw();
+  ASSERT_TRUE(TapIn(gm().trialPanel, "Window/StartButton"));
+  battleStart_ = engine.time().time;
+  ASSERT_EQ(gm().gameStatus, enGameStatus::SelectSkill) << "the trial starts at its selection" << Saw();
+  ASSERT_TRUE(PlayBattle(3000)) << "the trial";
+  ASSERT_TRUE(CloseResult());
+  EXPECT_GT(Profile::OfStore().trialMaxRound, 0) << "the trial's best round is kept" << Saw();
+  ExpectSaved("after the trial");
+  if (Up(gm().trialPanel)) {
+    ASSERT_TRUE(TapIn(gm().trialPanel, "Window/CloseButton"));
+  }
+  ASSERT_TRUE(Until([&] { return Up(gm().mainPanel); }, 2)) << Saw();
+
+  // The match: the nickname typed first, then stage 1 against the opponent seeded on the
+  // server, until one is won.
+  stage_ = "the country";
+  ASSERT_TRUE(TapIn(gm().mainPanel, "Buttons/MatchButton"));
+  ASSERT_TRUE(Until([&] { return Up(gm().matchPanel); }, 2)) << Saw();
+  // The match asks for a country first; the player takes the one the list shows.
+  ASSERT_TRUE(Up(gm().selectPanel)) << "the country is asked for" << Saw();
+  ASSERT_TRUE(TapIn(gm().selectPanel, "Box/Buttons/Button1"));
+  ASSERT_TRUE(Until([&] { return Up(gm().selectShengFenPanel); }, 2)) << Saw();
+  ASSERT_TRUE(TapIn(gm().selectShengFenPanel, "Window/Buttons/BaoCunShengFenButton"));
+  while (AnswerBox()) Seconds(0.3);
+  EXPECT_GE(GameDatas::playerCountryId, 0) << Saw();
+  GameDatas::ReadPlayerCountry();
+  EXPECT_GE(GameDatas::playerCountryId, 0) << "the country is in the store" << Saw();
+
+  stage_ = "the nickname";
+  ASSERT_TRUE(TapIn(gm().matchPanel, "Top/ChangeNickNameButton"));
+  ASSERT_TRUE(TapIn(gm().matchPanel, "ChangeNickNamePanel/Box/NickNameInputField"));
+  TypeText("Rookie");
+  PressKey(engine::Key::Enter);
+  Seconds(0.3);
+  EXPECT_EQ(Profile::OfStore().nickName, "Rookie") << Saw();
+  EXPECT_FALSE(Showing(gm().matchPanel->changeNickNamePanelGo)) << Saw();
+  ExpectSaved("after the nickname");
+
+  stage_ = "the match";
+  const std::int64_t uploadsBefore = server->Count("uploads");
+  bool wonMatch = false;
+  for (int attempt = 0; attempt < 3 && !wonMatch; ++attempt) {
+    std::string seeded;
+    SeedOpponent(1, attempt, &seeded);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Up(gm().matchPanel)) << Saw();
+    ASSERT_TRUE(Tap(Find(*engine.scene().Get(gm().matchPanel->matchItemList.at(0)), "StartButton"),
+                    "Start of stage 1"));
+    ASSERT_TRUE(Until([&] { return Up(gm().startMatchPanel); }, 10)) << "no opponent came" << Saw();
+    ASSERT_TRUE(TapIn(gm().startMatchPanel, "StartButton"));
+    battleStart_ = engine.time().time;
+    const auto* match = dynamic_cast<const MatchZhanDouDatas*>(gm().zhanDouBaseDatas.get());
+    ASSERT_NE(match, nullptr) << "Start began no match" << Saw();
+    EXPECT_EQ(match->competitorPlayerMatchRecord.matchId, seeded) << "the opponent is the seeded run";
+    ASSERT_TRUE(PlayBattle()) << "match " << attempt + 1;
+    ASSERT_TRUE(CloseResult());
+    wonMatch = Won();
+    ASSERT_TRUE(Until([&] { return server->Count("uploads") > uploadsBefore + attempt; }, 10))
+        << "the match's run reached the server" << Saw();
+    if (!Up(gm().matchPanel)) {
+      ASSERT_TRUE(TapIn(gm().mainPanel, "Buttons/MatchButton"));
+      ASSERT_TRUE(Until([&] { return Up(gm().matchPanel); }, 2)) << Saw();
+    }
+  }
+  ASSERT_TRUE(wonMatch) << "no match of three was won" << Saw();
+  EXPECT_EQ(server->Count("uploads", "points = 10 AND user_id = '" + CommonDefine::GetUserId(-1) + "'"), 1)
+      << "the win scored stage + 9 on the server";
+
+  // The ranking shows the won match's points on the player's own row.
+  stage_ = "the ranking";
+  ASSERT_TRUE(TapIn(gm().matchPanel, "Top/BackButton"));
+  ASSERT_TRUE(Until([&] { return Up(gm().mainPanel); }, 2)) << Saw();
+  ASSERT_TRUE(TapIn(gm().mainPanel, "Top/RankButton"));
+  ASSERT_TRUE(Until([&] { return gm().rankPanel->rankResponse.has_value(); }, 10)) << Saw();
+  Seconds(0.5);
+  const std::string score = gm().rankPanel->selfRankItem->scoreText->text;
+  EXPECT_EQ(score, CommonDefine::ReplaceStar(Localization_Text::ScoreText(), "10")) << "the own row's points" << Saw();
+  EXPECT_EQ(gm().rankPanel->selfRankItem->nameText->text, "Rookie") << Saw();
 }
 
 }  // namespace
