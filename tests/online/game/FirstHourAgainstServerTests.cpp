@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -80,6 +81,12 @@ struct Profile {
   int claimedAchievs = 0;
   int trialMaxRound = 0;
   std::string nickName;
+  int soul = 0;
+  int tiLi = 0;
+  int matchEnergy = 0;
+  int country = -1;
+  std::map<int, int> gems;
+  std::vector<std::string> bag;  // every piece as it is saved, worn or not
 
   static Profile OfMemory() {
     Profile p;
@@ -93,10 +100,19 @@ struct Profile {
     for (const auto& [id, status] : GameDatas::playerAchievStatus) p.claimedAchievs += status == enAchievStatus::Finish;
     p.trialMaxRound = GameDatas::trialMaxRound;
     p.nickName = GameDatas::nickName;
+    p.soul = GameDatas::roleEnCryptData.equipmentSoul();
+    p.tiLi = GameDatas::roleEnCryptData.playerTiLi();
+    p.matchEnergy = GameDatas::matchShengYuCiShu;
+    p.country = GameDatas::playerCountryId;
+    p.gems = GameDatas::playerGems;
+    for (const EquipmentPtr& e : GameDatas::playerEquipmentList)
+      if (e) p.bag.push_back(EquipmentToJson(*e));
     return p;
   }
-  // Reads every value again from the store (what a restart would see) and returns it.
+  // Reads every value again from the store (what a restart would see) and returns it; the
+  // running game keeps its own values (and the very objects its screens hold).
   static Profile OfStore() {
+    const gamedatas_detail::Profile running = gamedatas_detail::profile;
     GameDatas::ReadPassGameLevel();
     GameDatas::ReadPlayerGold();
     GameDatas::ReadPlayerTalentLevel();
@@ -106,18 +122,27 @@ struct Profile {
     GameDatas::ReadAchievStatus();
     GameDatas::ReadTrialMaxRound();
     GameDatas::ReadNickName();
-    return OfMemory();
+    GameDatas::ReadEquipmentSoul();
+    GameDatas::ReadPlayerTiLi();
+    GameDatas::ReadMatchShengYuCiShu();
+    GameDatas::ReadPlayerCountry();
+    GameDatas::ReadPlayerGemsData();
+    const Profile stored = OfMemory();
+    gamedatas_detail::profile = running;
+    return stored;
   }
   std::string Describe() const {
     std::ostringstream s;
     s << "passed level " << passGameLevel << ", gold " << gold << ", talent " << talentLevel << ", pet "
       << (hasPet ? "yes" : "no") << ", tutorial " << ZhiDaoName(zhiDao) << ", worn " << worn.size()
       << ", claimed achievements " << claimedAchievs << ", best trial round " << trialMaxRound << ", nickname \""
-      << nickName << "\"";
+      << nickName << "\", soul " << soul << ", stamina " << tiLi << ", match energy " << matchEnergy << ", country "
+      << country << ", gem kinds " << gems.size() << ", pieces " << bag.size();
     return s.str();
   }
   bool operator==(const Profile&) const = default;
 };
+void PrintTo(const Profile& p, std::ostream* os) { *os << p.Describe(); }
 
 class FirstHourAgainstServer : public ::testing::Test, protected gamescene::GameSceneRig {
  protected:
@@ -445,8 +470,7 @@ class FirstHourAgainstServer : public ::testing::Test, protected gamescene::Game
   void ExpectSaved(const std::string& what) {
     const Profile shown = Profile::OfMemory();
     const Profile stored = Profile::OfStore();
-    EXPECT_EQ(stored, shown) << what << ": the store reads back\n  " << stored.Describe() << "\nwhile the game showed\n  "
-                             << shown.Describe();
+    EXPECT_EQ(stored, shown) << what << ": the store reads back other values than the game shows";
   }
 
   void SetEnv(const std::string& name, const std::string& value) {
@@ -488,7 +512,7 @@ TEST_F(FirstHourAgainstServer, ANewPlayersFirstHourByTapsAndKeysOnly) {
   CloseGame();
   ASSERT_TRUE(OpenGame());
   ASSERT_TRUE(Until([&] { return !Up(gm().initNetworkPanel) && Up(gm().mainPanel); }, 20)) << Saw();
-  EXPECT_EQ(Profile::OfMemory(), before) << Profile::OfMemory().Describe() << " after, " << before.Describe() << " before";
+  EXPECT_EQ(Profile::OfMemory(), before) << "the profile after the restart, and before it" << Saw();
   // The step waits for the start screen, which a restart does not open: the player opens it
   // from the level's own entry, and the guide takes up at the saved step.
   Seconds(1);
@@ -538,6 +562,17 @@ TEST_F(FirstHourAgainstServer, ANewPlayersFirstHourByTapsAndKeysOnly) {
   EXPECT_FALSE(Profile::OfStore().worn.empty()) << "the first piece is worn in the store";
   ASSERT_TRUE(TapIn(gm().equipmentPanel, "Top/BackButton"));
   ASSERT_FALSE(HasFailure());
+
+  // The trial is still locked: it opens with the second level.
+  stage_ = "the locked trial";
+  ASSERT_TRUE(TapIn(gm().mainPanel, "Buttons/TrialButton"));
+  ASSERT_TRUE(Until([&] { return Up(gm().trialPanel); }, 2)) << Saw();
+  ASSERT_TRUE(TapIn(gm().trialPanel, "Window/StartButton"));
+  ASSERT_TRUE(AnswerBox()) << "a locked trial says so" << Saw();
+  EXPECT_EQ(last_box_, Localization_Text::UnlockTrialText());
+  EXPECT_EQ(gm().gameStatus, enGameStatus::NULL_) << Saw();
+  ASSERT_TRUE(TapIn(gm().trialPanel, "Window/CloseButton"));
+  ASSERT_TRUE(Until([&] { return Up(gm().mainPanel); }, 2)) << Saw();
 
   // The second level, from the lobby's path.
   ASSERT_TRUE(PlayLevel(1));
