@@ -422,6 +422,28 @@ TEST_F(BotSelectionTest, SpendsCoinsWhereTheyStillBuySomething) {
   }
 }
 
+TEST_F(BotSelectionTest, LeftToSteerItPressesNothingAndStillSteersInTheRound) {
+  ASSERT_TRUE(scene) << scene.error;
+  OpenSelection({2}, {7, 2, 9}, 5);
+  BattleBot& bot = BattleBot::Attach(gm());
+  bot.tuning.pressesScreens = false;
+  const std::size_t offers = gm().selectSkillPanel->selectSkillItemList.size();
+  Dialogs::ShowSelect({"Watch an advert for gems?", {"Cancel", "Claim"}, nullptr});
+  PlayUntilRoundStarts();
+  EXPECT_EQ(gm().gameStatus, enGameStatus::SelectSkill) << "the round was started for the player";
+  EXPECT_EQ(gm().selectSkillPanel->selectSkillItemList.size(), offers);
+  EXPECT_EQ(state().playerCoin(), 5);
+  EXPECT_EQ(bot.counters().purchases + bot.counters().refreshes + bot.counters().dialogsAnswered, 0);
+
+  // The player starts the round; the bot takes the hero from there.
+  gm().selectSkillPanel->OnStartButtonClick();
+  ASSERT_EQ(gm().gameStatus, enGameStatus::Game);
+  for (int i = 0; i < 240; ++i) engine.Frame(0);
+  EXPECT_GT(bot.wantedDirection().LengthSquared(), 0.5f) << "the bot stopped steering";
+  gm().DoGameOver(true);
+  engine.Frame(0);
+}
+
 TEST_F(BotSelectionTest, BuysHitPointsBackInTheTrialOnlyWhenLow) {
   ASSERT_TRUE(scene) << scene.error;
   struct Case {

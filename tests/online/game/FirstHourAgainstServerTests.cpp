@@ -650,15 +650,28 @@ TEST_F(FirstHourAgainstServer, ANewPlayersFirstHourByTapsAndKeysOnly) {
   stage_ = "the country";
   ASSERT_TRUE(TapIn(gm().mainPanel, "Buttons/MatchButton"));
   ASSERT_TRUE(Until([&] { return Up(gm().matchPanel); }, 2)) << Saw();
-  // The match asks for a country first; the player takes the one the list shows.
+  // The match asks for a country first; the player opens the list and picks one in view.
   ASSERT_TRUE(Up(gm().selectPanel)) << "the country is asked for" << Saw();
   ASSERT_TRUE(TapIn(gm().selectPanel, "Box/Buttons/Button1"));
   ASSERT_TRUE(Until([&] { return Up(gm().selectShengFenPanel); }, 2)) << Saw();
-  ASSERT_TRUE(TapIn(gm().selectShengFenPanel, "Window/Buttons/BaoCunShengFenButton"));
+  SelectShengFenPanel& countries = *gm().selectShengFenPanel;
+  ASSERT_TRUE(TapIn(&countries, "Window/CountryDropdown"));
+  const int shownFirst = countries.dropdown->value();
+  GameObject* pick = nullptr;
+  if (GameObject* list = Find(*engine.scene().Get(scene.canvasObject), "DropdownList/List/Rows/Content"))
+    for (std::size_t i = 0; i < countries.dropdown->options.size() && !pick; ++i) {
+      GameObject* row = Find(*list, "Item " + std::to_string(i));
+      if (!row || static_cast<int>(i) == shownFirst) continue;
+      const engine::RectF r = engine::ui::RectOf(*row)->screenRect();
+      if (ui->Raycast({r.x + r.w / 2, r.y + r.h / 2}) == row->handle()) pick = row;
+    }
+  ASSERT_TRUE(Tap(pick, "another country in the open list"));
+  EXPECT_NE(countries.dropdown->value(), shownFirst) << Saw();
+  const int chosen = countries.SelectedCountryId();
+  ASSERT_TRUE(TapIn(&countries, "Window/Buttons/BaoCunShengFenButton"));
   while (AnswerBox()) Seconds(0.3);
-  EXPECT_GE(GameDatas::playerCountryId, 0) << Saw();
-  GameDatas::ReadPlayerCountry();
-  EXPECT_GE(GameDatas::playerCountryId, 0) << "the country is in the store" << Saw();
+  EXPECT_EQ(GameDatas::playerCountryId, chosen) << Saw();
+  EXPECT_EQ(Profile::OfStore().country, chosen) << "the country is in the store" << Saw();
 
   stage_ = "the nickname";
   ASSERT_TRUE(TapIn(gm().matchPanel, "Top/ChangeNickNameButton"));
