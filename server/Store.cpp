@@ -243,6 +243,20 @@ std::vector<PoolEntry> Store::Pool(int stage, int protocolVersion, const std::st
   return out;
 }
 
+Store::StageCount Store::CountServable(int stage, int protocolVersion, const std::string& seedAddress) {
+  std::lock_guard lock(mutex_);
+  Use q(Prepare(
+      "SELECT COALESCE(SUM(user_ip = ?3), 0), COALESCE(SUM(user_ip <> ?3), 0) FROM uploads "
+      "WHERE match_stage = ?1 AND protocol_version = ?2 AND lock_string = ''"));
+  q.Bind(stage, protocolVersion, seedAddress);
+  StageCount c;
+  if (q.Step() == SQLITE_ROW) {
+    c.seeded = static_cast<int>(q.Int(0));
+    c.others = static_cast<int>(q.Int(1));
+  }
+  return c;
+}
+
 std::vector<ScoreRow> Store::DayTable(const std::string& day, int limit) {
   std::lock_guard lock(mutex_);
   std::vector<ScoreRow> out;

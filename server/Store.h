@@ -78,6 +78,13 @@ class Store {
   // Servable runs at `stage` and protocol version, newer than `sinceMs`, the latest per player,
   // none of `excludedUser`'s.
   std::vector<PoolEntry> Pool(int stage, int protocolVersion, const std::string& excludedUser, std::int64_t sinceMs);
+  // Servable runs stored at `stage` and protocol version: the seeding's (stored with the
+  // address `seedAddress`) and the players' own.
+  struct StageCount {
+    int seeded = 0;
+    int others = 0;
+  };
+  StageCount CountServable(int stage, int protocolVersion, const std::string& seedAddress = "seed");
 
   // The day's players with points, best first: score, then who reached it first, then id.
   std::vector<ScoreRow> DayTable(const std::string& day, int limit);
