@@ -305,7 +305,8 @@ OutgoingReply Service::Competitor(const std::string& data, int version, std::int
   bool found = false;
   if (!candidates.empty()) {
     PlayerMatchRecord stored;
-    if (PlayerMatchRecordFromJson(candidates[Pick(candidates.size())]->recordJson, stored, nullptr)) {
+    const std::optional<std::string> text = store_.UploadRecord(candidates[Pick(candidates.size())]->id);
+    if (text && PlayerMatchRecordFromJson(*text, stored, nullptr)) {
       served = Served(stored, q.matchStage);
       found = served.fd.size() >= 2;
     }

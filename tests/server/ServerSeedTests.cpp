@@ -116,6 +116,12 @@ TEST(ServerSeed, AStagePlayersAlreadyFillIsSeededOnlyWhenForced) {
   EXPECT_NE(forced.output.find("of 5 available"), std::string::npos) << forced.output;
   EXPECT_GT(server.Count("uploads", "user_ip = 'seed' AND match_stage = 3"), 0);
   EXPECT_EQ(server.Count("uploads", "user_ip <> 'seed'"), 1);
+  // The running server serves what was seeded beside it.
+  const auto reply = ReplyData(server.Send(1, WebRecordToJson(GetCompetitorData{{}, Id("asker"), 2, 2, 2})));
+  ASSERT_TRUE(reply);
+  PlayerMatchRecord served;
+  ASSERT_TRUE(PlayerMatchRecordFromJson(*reply, served, nullptr));
+  EXPECT_EQ(served.nickname.rfind("Bot 2-", 0), 0u) << served.nickname;
 
   const Ran bad = Seed("--stages 0-60 --data " + server.dataDir());
   EXPECT_EQ(bad.code, 2) << bad.output;
