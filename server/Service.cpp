@@ -220,7 +220,6 @@ OutgoingReply Service::Upload(const std::string& data, int version, const std::s
   // A retry after a lost answer carries the same run: it is already safe, say so.
   if (store_.HasUpload(r.userId, r.matchId)) return Ack();
   if (!UserAllowed(r.userId, 0)) return Transient(429);
-  if (!store_.TouchPlayer(r.userId, nowMs, signature_)) return Transient(503);
 
   // The server's own members, whatever a retry sent in them.
   r.recordDateTime = Utc8IsoText(nowMs);
@@ -258,15 +257,15 @@ OutgoingReply Service::Upload(const std::string& data, int version, const std::s
   row.points = points;
   row.day = DayId(nowMs);
   row.recordJson = PlayerMatchRecordToJson(r);
+  row.signature = signature_;
+  row.updatePlayer = r.lockString.empty();
+  row.nickname = r.nickname;
   switch (store_.AddUpload(row, config_.dailyVictoryCap)) {
     case Store::Insert::Failed: return Transient(503);
     case Store::Insert::Duplicate: return Ack();
     case Store::Insert::Stored: break;
   }
-  if (r.lockString.empty()) {
-    store_.SetNickname(r.userId, r.nickname);
-    if (r.cid >= 0) store_.SetCountry(r.userId, r.cid);
-  } else {
+  if (!r.lockString.empty()) {
     std::clog << "kept, not scored: " << r.matchId << " (" << r.lockString << ")\n";
   }
   return Ack();
@@ -284,21 +283,31 @@ OutgoingReply Service::Competitor(const std::string& data, int version, std::int
   int lo = q.minEquipStage, hi = q.maxEquipStage;
   if (lo > hi) lo = hi = q.matchStage;
 
-  const std::vector<PoolEntry> pool = store_.Pool(q.matchStage, version, q.userId, nowMs - kPoolWindowMs);
-  std::vector<const PoolEntry*> candidates;
+  const std::vector<std::string> recent = store_.LastIssuedMatchIds(q.userId, kRecentOpponents);
+  // What the choice needs of each servable run, read in place: no stored run is copied but
+  // the one chosen.
+  struct Candidate {
+    std::int64_t id;
+    long long distance;
+    bool recent;
+  };
+  std::vector<Candidate> pool;
+  store_.VisitPool(q.matchStage, version, q.userId, nowMs - kPoolWindowMs,
+                   [&](std::int64_t id, const std::string& matchId, int minEquipStage, int maxEquipStage) {
+                     const long long distance = std::llabs(static_cast<long long>(minEquipStage) - lo) +
+                                                std::llabs(static_cast<long long>(maxEquipStage) - hi);
+                     pool.push_back({id, distance, std::find(recent.begin(), recent.end(), matchId) != recent.end()});
+                   });
+  std::vector<const Candidate*> candidates;
   for (long long window : {0LL, 1LL, 2LL, 4LL, 8LL, LLONG_MAX}) {
     candidates.clear();
-    for (const PoolEntry& e : pool) {
-      const long long distance = std::llabs(static_cast<long long>(e.minEquipStage) - lo) +
-                                 std::llabs(static_cast<long long>(e.maxEquipStage) - hi);
-      if (distance <= window) candidates.push_back(&e);
-    }
+    for (const Candidate& c : pool)
+      if (c.distance <= window) candidates.push_back(&c);
     if (candidates.size() >= kEnoughCandidates) break;
   }
-  const std::vector<std::string> recent = store_.LastIssuedMatchIds(q.userId, kRecentOpponents);
-  std::vector<const PoolEntry*> fresh;
-  for (const PoolEntry* e : candidates)
-    if (std::find(recent.begin(), recent.end(), e->matchId) == recent.end()) fresh.push_back(e);
+  std::vector<const Candidate*> fresh;
+  for (const Candidate* c : candidates)
+    if (!c->recent) fresh.push_back(c);
   if (!fresh.empty()) candidates = std::move(fresh);
 
   PlayerMatchRecord served;

@@ -197,6 +197,16 @@ Store::Insert Store::InsertUploadLocked(const UploadRow& r, int dailyCap, std::i
   }
   if (sqlite3_changes(db_) == 0) return Insert::Duplicate;
   *id = sqlite3_last_insert_rowid(db_);
+  {
+    Use touch(Prepare(
+        "INSERT INTO players (user_id, first_seen_ms, last_seen_ms, last_signature) VALUES (?1, ?2, ?2, ?3) "
+        "ON CONFLICT (user_id) DO UPDATE SET last_seen_ms = ?2, last_signature = ?3"));
+    if (!touch.Bind(r.userId, r.receivedMs, r.signature).Run()) return fail();
+  }
+  if (r.updatePlayer) {
+    Use name(Prepare("UPDATE players SET nickname = ?, cid = CASE WHEN ? >= 0 THEN ? ELSE cid END WHERE user_id = ?"));
+    if (!name.Bind(r.nickname, r.cid, r.cid, r.userId).Run()) return fail();
+  }
   if (r.points > 0) {
     int victories = 0;
     {
@@ -329,20 +339,15 @@ bool Store::AddIssue(const std::string& userId, int stage, const IssueRow& issue
   return q.Bind(userId, stage, issue.opponentMatchId, issue.opponentLastT, issue.opponentLastHp, nowMs).Run();
 }
 
-std::vector<PoolEntry> Store::Pool(int stage, int protocolVersion, const std::string& excludedUser,
-                                   std::int64_t sinceMs) {
-  constexpr std::size_t kMaxCandidates = 5000;
+void Store::VisitPool(int stage, int protocolVersion, const std::string& excludedUser, std::int64_t sinceMs,
+                      const std::function<void(std::int64_t, const std::string&, int, int)>& visit) {
   std::lock_guard lock(mutex_);
-  std::vector<PoolEntry> out;
-  if (!LoadPoolLocked()) return out;
+  if (!LoadPoolLocked()) return;
   const auto it = pool_.find({stage, protocolVersion});
-  if (it == pool_.end()) return out;
-  for (const auto& [userId, slot] : it->second) {
-    if (slot.receivedMs < sinceMs || userId == excludedUser) continue;
-    out.push_back({slot.id, userId, slot.matchId, slot.minEquipStage, slot.maxEquipStage});
-    if (out.size() >= kMaxCandidates) break;
-  }
-  return out;
+  if (it == pool_.end()) return;
+  for (const auto& [userId, slot] : it->second)
+    if (slot.receivedMs >= sinceMs && userId != excludedUser)
+      visit(slot.id, slot.matchId, slot.minEquipStage, slot.maxEquipStage);
 }
 
 std::optional<std::string> Store::UploadRecord(std::int64_t id) {

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,21 +34,17 @@ struct UploadRow {
   int points = 0;
   std::string day;
   std::string recordJson;
+  // The sender, noted in the upload's own transaction (first sight creates the player); a run
+  // that may be served also sets the player's nickname and country (`cid` when not -1).
+  std::string signature;
+  bool updatePlayer = false;
+  std::string nickname;
 };
 
 struct IssueRow {
   std::string opponentMatchId;
   double opponentLastT = 0;
   std::int64_t opponentLastHp = 0;
-};
-
-// A candidate opponent: what the choice needs; the record itself is read for the one chosen.
-struct PoolEntry {
-  std::int64_t id = 0;
-  std::string userId;
-  std::string matchId;
-  int minEquipStage = 0;
-  int maxEquipStage = 0;
 };
 
 struct ScoreRow {
@@ -82,8 +79,11 @@ class Store {
   std::vector<std::string> LastIssuedMatchIds(const std::string& userId, int count);
   bool AddIssue(const std::string& userId, int stage, const IssueRow& issue, std::int64_t nowMs);
   // Servable runs at `stage` and protocol version, newer than `sinceMs`, the latest per player,
-  // none of `excludedUser`'s.
-  std::vector<PoolEntry> Pool(int stage, int protocolVersion, const std::string& excludedUser, std::int64_t sinceMs);
+  // none of `excludedUser`'s, each handed to `visit` in place (under the store's lock: it must
+  // be quick).
+  void VisitPool(int stage, int protocolVersion, const std::string& excludedUser, std::int64_t sinceMs,
+                 const std::function<void(std::int64_t id, const std::string& matchId, int minEquipStage,
+                                          int maxEquipStage)>& visit);
   // The stored run of a pool entry.
   std::optional<std::string> UploadRecord(std::int64_t id);
   // Servable runs stored at `stage` and protocol version: the seeding's (stored with the
