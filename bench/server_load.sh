@@ -4,7 +4,7 @@
 # at the same connections for the same time. Prints requests/s and p99 for both, the ratio last.
 #
 #   bench/server_load.sh [BUILD_DIR]       (default build; needs wrk: apt-get install wrk)
-#   DURATION=10 CONNECTIONS=64 THREADS=4 WRK_THREADS=4 bench/server_load.sh
+#   DURATION=10 CONNECTIONS=64 THREADS=$(nproc) WRK_THREADS=4 bench/server_load.sh
 #   DURATION=1 bench/server_load.sh        (a smoke run)
 #
 # The server's rate limits are per address and per player; everything here comes from one
@@ -15,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 duration=${DURATION:-10}
 connections=${CONNECTIONS:-64}
-threads=${THREADS:-4}
+threads=${THREADS:-$(nproc)}  # the server's own default: one per core
 wrk_threads=${WRK_THREADS:-4}
 requests=${REQUESTS:-400000}
 

@@ -1,5 +1,7 @@
 #include "server/Store.h"
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string_view>
 
@@ -232,8 +234,12 @@ Store::Insert Store::InsertUploadLocked(const UploadRow& r, int dailyCap, std::i
 }
 
 struct Store::PendingUpload {
-  const UploadRow* row;
+  const UploadRow* row;  // an upload, or else an opponent handed out:
   int dailyCap;
+  const std::string* issuedTo = nullptr;
+  int issueStage = 0;
+  const IssueRow* issue = nullptr;
+  std::int64_t issuedMs = 0;
   Insert result = Insert::Failed;
   std::int64_t id = 0;
   bool done = false;
@@ -241,6 +247,10 @@ struct Store::PendingUpload {
 
 Store::Insert Store::AddUpload(const UploadRow& r, int dailyCap) {
   PendingUpload me{&r, dailyCap};
+  return Commit(me);
+}
+
+Store::Insert Store::Commit(PendingUpload& me) {
   std::unique_lock queue(queueMutex_);
   queue_.push_back(&me);
   while (!me.done) {
@@ -264,14 +274,26 @@ Store::Insert Store::AddUpload(const UploadRow& r, int dailyCap) {
 
 void Store::CommitUploads(const std::vector<PendingUpload*>& batch) {
   std::lock_guard lock(mutex_);
-  Durable(true);
+  // Only an upload was promised the disk; a batch of opponents handed out is not waited for.
+  Durable(std::any_of(batch.begin(), batch.end(), [](const PendingUpload* p) { return p->row != nullptr; }));
   if (!Exec("BEGIN IMMEDIATE")) return;  // every result stays Failed
   for (PendingUpload* p : batch) {
     if (!Exec("SAVEPOINT upload")) {
       p->result = Insert::Failed;
       continue;
     }
-    p->result = InsertUploadLocked(*p->row, p->dailyCap, &p->id);
+    if (p->row) {
+      p->result = InsertUploadLocked(*p->row, p->dailyCap, &p->id);
+    } else {
+      Use q(Prepare(
+          "INSERT INTO issues (user_id, match_stage, opponent_match_id, opponent_last_t, opponent_last_hp, issued_ms) "
+          "VALUES (?, ?, ?, ?, ?, ?)"));
+      p->result = q.Bind(*p->issuedTo, p->issueStage, p->issue->opponentMatchId, p->issue->opponentLastT,
+                         p->issue->opponentLastHp, p->issuedMs)
+                          .Run()
+                      ? Insert::Stored
+                      : Insert::Failed;
+    }
     if (p->result != Insert::Stored) Exec("ROLLBACK TO upload");
     Exec("RELEASE upload");
   }
@@ -282,7 +304,7 @@ void Store::CommitUploads(const std::vector<PendingUpload*>& batch) {
     return;
   }
   for (PendingUpload* p : batch)
-    if (p->result == Insert::Stored && p->row->lockString.empty()) RememberServableLocked(p->id, *p->row);
+    if (p->result == Insert::Stored && p->row && p->row->lockString.empty()) RememberServableLocked(p->id, *p->row);
 }
 
 bool Store::LoadPoolLocked() {
@@ -331,12 +353,8 @@ std::vector<std::string> Store::LastIssuedMatchIds(const std::string& userId, in
 }
 
 bool Store::AddIssue(const std::string& userId, int stage, const IssueRow& issue, std::int64_t nowMs) {
-  std::lock_guard lock(mutex_);
-  Durable(false);
-  Use q(Prepare(
-      "INSERT INTO issues (user_id, match_stage, opponent_match_id, opponent_last_t, opponent_last_hp, issued_ms) "
-      "VALUES (?, ?, ?, ?, ?, ?)"));
-  return q.Bind(userId, stage, issue.opponentMatchId, issue.opponentLastT, issue.opponentLastHp, nowMs).Run();
+  PendingUpload me{nullptr, 0, &userId, stage, &issue, nowMs};
+  return Commit(me) == Insert::Stored;
 }
 
 void Store::VisitPool(int stage, int protocolVersion, const std::string& excludedUser, std::int64_t sinceMs,

@@ -77,6 +77,7 @@ class Store {
 
   std::vector<IssueRow> IssuesSince(const std::string& userId, int stage, std::int64_t sinceMs);
   std::vector<std::string> LastIssuedMatchIds(const std::string& userId, int count);
+  // Committed together with whatever else is waiting, without waiting for the disk.
   bool AddIssue(const std::string& userId, int stage, const IssueRow& issue, std::int64_t nowMs);
   // Servable runs at `stage` and protocol version, newer than `sinceMs`, the latest per player,
   // none of `excludedUser`'s, each handed to `visit` in place (under the store's lock: it must
@@ -114,6 +115,9 @@ class Store {
   // commit or checkpoint. A crash of the server loses neither; a power cut may lose the latter.
   void Durable(bool full);
   struct PendingUpload;
+  // Queues a write for the next commit and returns once it was committed (its own or one
+  // shared with the writes that arrived meanwhile).
+  Insert Commit(PendingUpload& write);
   void CommitUploads(const std::vector<PendingUpload*>& batch);
   Insert InsertUploadLocked(const UploadRow& row, int dailyCap, std::int64_t* id);
   // The pool of servable runs (each player's latest per stage and version), kept in memory
