@@ -27,7 +27,6 @@ constexpr std::int64_t kIssueWindowMs = 6 * kHourMs;
 constexpr std::int64_t kPoolWindowMs = 14 * 24 * kHourMs;
 constexpr int kRankListSize = 100;
 constexpr int kRecentOpponents = 10;
-constexpr std::size_t kEnoughCandidates = 5;
 
 // A refusal the client must not retry: it shows its network dialog where it waits for an answer
 // and drops the request otherwise.
@@ -284,37 +283,15 @@ OutgoingReply Service::Competitor(const std::string& data, int version, std::int
   if (lo > hi) lo = hi = q.matchStage;
 
   const std::vector<std::string> recent = store_.LastIssuedMatchIds(q.userId, kRecentOpponents);
-  // What the choice needs of each servable run, read in place: no stored run is copied but
-  // the one chosen.
-  struct Candidate {
-    std::int64_t id;
-    long long distance;
-    bool recent;
-  };
-  std::vector<Candidate> pool;
-  store_.VisitPool(q.matchStage, version, q.userId, nowMs - kPoolWindowMs,
-                   [&](std::int64_t id, const std::string& matchId, int minEquipStage, int maxEquipStage) {
-                     const long long distance = std::llabs(static_cast<long long>(minEquipStage) - lo) +
-                                                std::llabs(static_cast<long long>(maxEquipStage) - hi);
-                     pool.push_back({id, distance, std::find(recent.begin(), recent.end(), matchId) != recent.end()});
-                   });
-  std::vector<const Candidate*> candidates;
-  for (long long window : {0LL, 1LL, 2LL, 4LL, 8LL, LLONG_MAX}) {
-    candidates.clear();
-    for (const Candidate& c : pool)
-      if (c.distance <= window) candidates.push_back(&c);
-    if (candidates.size() >= kEnoughCandidates) break;
-  }
-  std::vector<const Candidate*> fresh;
-  for (const Candidate* c : candidates)
-    if (!c->recent) fresh.push_back(c);
-  if (!fresh.empty()) candidates = std::move(fresh);
+  const std::optional<std::int64_t> chosen =
+      store_.ChooseOpponent(q.matchStage, version, q.userId, nowMs - kPoolWindowMs, lo, hi, recent,
+                            [this](std::size_t count) { return Pick(count); });
 
   PlayerMatchRecord served;
   bool found = false;
-  if (!candidates.empty()) {
+  if (chosen) {
     PlayerMatchRecord stored;
-    const std::optional<std::string> text = store_.UploadRecord(candidates[Pick(candidates.size())]->id);
+    const std::optional<std::string> text = store_.UploadRecord(*chosen);
     if (text && PlayerMatchRecordFromJson(*text, stored, nullptr)) {
       served = Served(stored, q.matchStage);
       found = served.fd.size() >= 2;

@@ -312,24 +312,31 @@ bool Store::LoadPoolLocked() {
   Use v(Prepare("PRAGMA data_version"));
   const std::int64_t version = v.Step() == SQLITE_ROW ? v.Int(0) : -1;
   if (version == dataVersion_ && version >= 0) return true;
-  pool_.clear();
+  pool_.Clear();
   Use q(Prepare(
       "SELECT u.id, u.user_id, u.match_id, u.min_equip_stage, u.max_equip_stage, u.received_ms, u.match_stage, "
       "u.protocol_version FROM uploads u JOIN (SELECT MAX(id) AS id FROM uploads WHERE lock_string = '' "
-      "GROUP BY match_stage, protocol_version, user_id) latest ON u.id = latest.id"));
+      "GROUP BY match_stage, protocol_version, user_id) latest ON u.id = latest.id ORDER BY u.received_ms, u.id"));
   int rc;
   while ((rc = q.Step()) == SQLITE_ROW)
-    pool_[{static_cast<int>(q.Int(6)), static_cast<int>(q.Int(7))}][q.Text(1)] = {
-        q.Int(0), q.Text(2), static_cast<int>(q.Int(3)), static_cast<int>(q.Int(4)), q.Int(5)};
+    pool_.Put(static_cast<int>(q.Int(6)), static_cast<int>(q.Int(7)), q.Text(1),
+              {q.Int(0), q.Text(2), static_cast<int>(q.Int(3)), static_cast<int>(q.Int(4)), q.Int(5)});
   if (rc != SQLITE_DONE) return false;
   dataVersion_ = version;
   return true;
 }
 
 void Store::RememberServableLocked(std::int64_t id, const UploadRow& r) {
-  PoolSlot& slot = pool_[{r.matchStage, r.protocolVersion}][r.userId];
-  if (id < slot.id) return;
-  slot = {id, r.matchId, r.minEquipStage, r.maxEquipStage, r.receivedMs};
+  pool_.Put(r.matchStage, r.protocolVersion, r.userId, {id, r.matchId, r.minEquipStage, r.maxEquipStage, r.receivedMs});
+}
+
+std::optional<std::int64_t> Store::ChooseOpponent(int stage, int protocolVersion, const std::string& asker,
+                                                  std::int64_t sinceMs, int lo, int hi,
+                                                  const std::vector<std::string>& recent,
+                                                  const std::function<std::size_t(std::size_t)>& pick) {
+  std::lock_guard lock(mutex_);
+  if (!LoadPoolLocked()) return std::nullopt;
+  return pool_.Choose(stage, protocolVersion, asker, sinceMs, lo, hi, recent, pick);
 }
 
 std::vector<IssueRow> Store::IssuesSince(const std::string& userId, int stage, std::int64_t sinceMs) {
@@ -355,17 +362,6 @@ std::vector<std::string> Store::LastIssuedMatchIds(const std::string& userId, in
 bool Store::AddIssue(const std::string& userId, int stage, const IssueRow& issue, std::int64_t nowMs) {
   PendingUpload me{nullptr, 0, &userId, stage, &issue, nowMs};
   return Commit(me) == Insert::Stored;
-}
-
-void Store::VisitPool(int stage, int protocolVersion, const std::string& excludedUser, std::int64_t sinceMs,
-                      const std::function<void(std::int64_t, const std::string&, int, int)>& visit) {
-  std::lock_guard lock(mutex_);
-  if (!LoadPoolLocked()) return;
-  const auto it = pool_.find({stage, protocolVersion});
-  if (it == pool_.end()) return;
-  for (const auto& [userId, slot] : it->second)
-    if (slot.receivedMs >= sinceMs && userId != excludedUser)
-      visit(slot.id, slot.matchId, slot.minEquipStage, slot.maxEquipStage);
 }
 
 std::optional<std::string> Store::UploadRecord(std::int64_t id) {

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "server/OpponentPool.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -79,12 +81,12 @@ class Store {
   std::vector<std::string> LastIssuedMatchIds(const std::string& userId, int count);
   // Committed together with whatever else is waiting, without waiting for the disk.
   bool AddIssue(const std::string& userId, int stage, const IssueRow& issue, std::int64_t nowMs);
-  // Servable runs at `stage` and protocol version, newer than `sinceMs`, the latest per player,
-  // none of `excludedUser`'s, each handed to `visit` in place (under the store's lock: it must
-  // be quick).
-  void VisitPool(int stage, int protocolVersion, const std::string& excludedUser, std::int64_t sinceMs,
-                 const std::function<void(std::int64_t id, const std::string& matchId, int minEquipStage,
-                                          int maxEquipStage)>& visit);
+  // An opponent for `asker` at `stage` from the servable runs newer than `sinceMs` (see
+  // OpponentPool::Choose); the upload's row, or nothing when there is none.
+  std::optional<std::int64_t> ChooseOpponent(int stage, int protocolVersion, const std::string& asker,
+                                             std::int64_t sinceMs, int lo, int hi,
+                                             const std::vector<std::string>& recent,
+                                             const std::function<std::size_t(std::size_t)>& pick);
   // The stored run of a pool entry.
   std::optional<std::string> UploadRecord(std::int64_t id);
   // Servable runs stored at `stage` and protocol version: the seeding's (stored with the
@@ -135,14 +137,7 @@ class Store {
   std::condition_variable queueDone_;
   std::vector<PendingUpload*> queue_;
   bool committing_ = false;
-  struct PoolSlot {
-    std::int64_t id = 0;
-    std::string matchId;
-    int minEquipStage = 0;
-    int maxEquipStage = 0;
-    std::int64_t receivedMs = 0;
-  };
-  std::map<std::pair<int, int>, std::unordered_map<std::string, PoolSlot>> pool_;
+  OpponentPool pool_;
   std::int64_t dataVersion_ = -1;
   std::unordered_map<std::string, std::pair<std::int64_t, std::string>> recentlySeen_;
 };
