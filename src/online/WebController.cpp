@@ -182,7 +182,8 @@ engine::Task WebController::SendDataIe(enRequestType requestType, std::string da
   request.timeoutSeconds = requestTimeoutSeconds;
   request.maxBodyBytes = kMaxReplyBytes;
   const engine::HttpResult result = co_await http->Send(std::move(request));
-  HandleReply(requestType, result, retry, onCompetitor);
+  const ReplyOutcome outcome = HandleReply(requestType, result, retry, onCompetitor);
+  if (replyHandledHook) replyHandledHook(requestType, outcome);
 }
 
 bool WebController::Send(enRequestType requestType, std::string dataJson, std::function<void()> retry,

@@ -62,6 +62,7 @@ class WebController {
     doGetRankDataHook = nullptr;
     hideZhiDaoPanelHook = nullptr;
     openUrlHook = nullptr;
+    replyHandledHook = nullptr;
     requestTimeoutSeconds = kRequestTimeoutSeconds;
     startUpTimeoutSeconds = kStartUpTimeoutSeconds;
     isNetworkEnable = false;
@@ -84,6 +85,9 @@ class WebController {
     Failed,          // the transfer failed, or the verified reply could not be read
     UpdatePrompted,  // the server asks for a newer game
   };
+  // Told once per sent request after its reply was handled (Reset clears it): a run that must
+  // not end before an upload's answer, and must know whether it was taken, listens here.
+  static inline std::function<void(enRequestType, ReplyOutcome)> replyHandledHook;
   // Reads one reply as the request task does and shows what the player must see. `retry`
   // resends an upload (type 0 only); it may be empty.
   // A competitor's record goes to `onCompetitor` when the request named one (the search that
