@@ -144,6 +144,10 @@ class WebController {
   // Our server's reply "t=<seconds>", already counted in UTC+8 terms.
   static std::optional<std::int64_t> ReadOwnServerTime(std::string_view body);
 
+  // The box of a request the player waited for that did not come through (an opponent, the
+  // rankings), closed by its one button or a tap outside.
+  static void ShowNetworkError();
+
   // [SECTION] The update prompt
   static void ShowUpdatePrompt(const std::string& updateLogString);
   static void OpenUpdateUrl();
