@@ -32,7 +32,8 @@ std::int64_t NowMs() {
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, Service& service) : stream_(std::move(socket)), service_(service) {
+  Session(tcp::socket socket, const HttpServer::Handler& handler, int readTimeoutSeconds)
+      : stream_(std::move(socket)), handler_(handler), readTimeout_(readTimeoutSeconds) {
     beast::error_code ec;
     const auto remote = stream_.socket().remote_endpoint(ec);
     peer_ = ec ? std::string() : remote.address().to_string();
@@ -47,7 +48,7 @@ class Session : public std::enable_shared_from_this<Session> {
     parser_.emplace();
     parser_->body_limit(kMaxBody);
     parser_->header_limit(kMaxHeader);
-    stream_.expires_after(std::chrono::seconds(service_.config().readTimeoutSeconds));
+    stream_.expires_after(std::chrono::seconds(readTimeout_));
     http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::OnRead, shared_from_this()));
   }
 
@@ -72,7 +73,7 @@ class Session : public std::enable_shared_from_this<Session> {
     in.peer = peer_;
     OutgoingReply out;
     try {
-      out = service_.Handle(in, NowMs());
+      out = handler_(in, NowMs());
     } catch (const std::exception& e) {
       std::clog << "request failed: " << e.what() << '\n';
       out = OutgoingReply{};
@@ -90,7 +91,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void Write(std::shared_ptr<http::response<http::string_body>> res) {
-    stream_.expires_after(std::chrono::seconds(service_.config().readTimeoutSeconds));
+    stream_.expires_after(std::chrono::seconds(readTimeout_));
     http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
       if (ec) return;
       if (!res->keep_alive()) return self->Close();
@@ -106,32 +107,38 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  Service& service_;
+  const HttpServer::Handler& handler_;
+  const int readTimeout_;
   std::string peer_;
 };
 
 }  // namespace
 
 struct HttpServer::Impl {
-  Service& service;
+  Handler handler;
+  int readTimeoutSeconds;
   asio::io_context ioc;
   tcp::acceptor acceptor{ioc};
   asio::signal_set signals{ioc, SIGINT, SIGTERM};
   std::string error;
 
-  explicit Impl(Service& s) : service(s) {}
+  Impl(Handler h, int readTimeout) : handler(std::move(h)), readTimeoutSeconds(readTimeout) {}
 
   void Accept() {
     acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
       if (!acceptor.is_open()) return;
-      if (!ec) std::make_shared<Session>(std::move(socket), service)->Start();
+      if (!ec) std::make_shared<Session>(std::move(socket), handler, readTimeoutSeconds)->Start();
       Accept();
     });
   }
 };
 
 HttpServer::HttpServer(Service& service, const std::string& host, unsigned short port)
-    : impl_(std::make_unique<Impl>(service)) {
+    : HttpServer([&service](const IncomingRequest& in, std::int64_t nowMs) { return service.Handle(in, nowMs); },
+                 service.config().readTimeoutSeconds, host, port) {}
+
+HttpServer::HttpServer(Handler handler, int readTimeoutSeconds, const std::string& host, unsigned short port)
+    : impl_(std::make_unique<Impl>(std::move(handler), readTimeoutSeconds)) {
   beast::error_code ec;
   const auto address = asio::ip::make_address(host, ec);
   if (ec) {

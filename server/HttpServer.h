@@ -2,17 +2,25 @@
 // header and body size and in how long it may take to send a request.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace ringfall::server {
 
 class Service;
+struct IncomingRequest;
+struct OutgoingReply;
 
 class HttpServer {
  public:
+  // One request in, one reply out, called on the serving threads at once.
+  using Handler = std::function<OutgoingReply(const IncomingRequest&, std::int64_t nowMs)>;
   // Binds at once; false with `error` when the address cannot be taken.
   HttpServer(Service& service, const std::string& host, unsigned short port);
+  // The same transport around another handler (the benchmark's fixed answer).
+  HttpServer(Handler handler, int readTimeoutSeconds, const std::string& host, unsigned short port);
   ~HttpServer();
   bool ok() const;
   const std::string& error() const;

@@ -27,7 +27,6 @@ constexpr std::int64_t kIssueWindowMs = 6 * kHourMs;
 constexpr std::int64_t kPoolWindowMs = 14 * 24 * kHourMs;
 constexpr int kRankListSize = 100;
 constexpr int kRecentOpponents = 10;
-constexpr std::size_t kEnoughCandidates = 5;
 
 // A refusal the client must not retry: it shows its network dialog where it waits for an answer
 // and drops the request otherwise.
@@ -220,7 +219,6 @@ OutgoingReply Service::Upload(const std::string& data, int version, const std::s
   // A retry after a lost answer carries the same run: it is already safe, say so.
   if (store_.HasUpload(r.userId, r.matchId)) return Ack();
   if (!UserAllowed(r.userId, 0)) return Transient(429);
-  if (!store_.TouchPlayer(r.userId, nowMs, signature_)) return Transient(503);
 
   // The server's own members, whatever a retry sent in them.
   r.recordDateTime = Utc8IsoText(nowMs);
@@ -258,15 +256,15 @@ OutgoingReply Service::Upload(const std::string& data, int version, const std::s
   row.points = points;
   row.day = DayId(nowMs);
   row.recordJson = PlayerMatchRecordToJson(r);
+  row.signature = signature_;
+  row.updatePlayer = r.lockString.empty();
+  row.nickname = r.nickname;
   switch (store_.AddUpload(row, config_.dailyVictoryCap)) {
     case Store::Insert::Failed: return Transient(503);
     case Store::Insert::Duplicate: return Ack();
     case Store::Insert::Stored: break;
   }
-  if (r.lockString.empty()) {
-    store_.SetNickname(r.userId, r.nickname);
-    if (r.cid >= 0) store_.SetCountry(r.userId, r.cid);
-  } else {
+  if (!r.lockString.empty()) {
     std::clog << "kept, not scored: " << r.matchId << " (" << r.lockString << ")\n";
   }
   return Ack();
@@ -284,28 +282,17 @@ OutgoingReply Service::Competitor(const std::string& data, int version, std::int
   int lo = q.minEquipStage, hi = q.maxEquipStage;
   if (lo > hi) lo = hi = q.matchStage;
 
-  const std::vector<PoolEntry> pool = store_.Pool(q.matchStage, version, q.userId, nowMs - kPoolWindowMs);
-  std::vector<const PoolEntry*> candidates;
-  for (long long window : {0LL, 1LL, 2LL, 4LL, 8LL, LLONG_MAX}) {
-    candidates.clear();
-    for (const PoolEntry& e : pool) {
-      const long long distance = std::llabs(static_cast<long long>(e.minEquipStage) - lo) +
-                                 std::llabs(static_cast<long long>(e.maxEquipStage) - hi);
-      if (distance <= window) candidates.push_back(&e);
-    }
-    if (candidates.size() >= kEnoughCandidates) break;
-  }
   const std::vector<std::string> recent = store_.LastIssuedMatchIds(q.userId, kRecentOpponents);
-  std::vector<const PoolEntry*> fresh;
-  for (const PoolEntry* e : candidates)
-    if (std::find(recent.begin(), recent.end(), e->matchId) == recent.end()) fresh.push_back(e);
-  if (!fresh.empty()) candidates = std::move(fresh);
+  const std::optional<std::int64_t> chosen =
+      store_.ChooseOpponent(q.matchStage, version, q.userId, nowMs - kPoolWindowMs, lo, hi, recent,
+                            [this](std::size_t count) { return Pick(count); });
 
   PlayerMatchRecord served;
   bool found = false;
-  if (!candidates.empty()) {
+  if (chosen) {
     PlayerMatchRecord stored;
-    if (PlayerMatchRecordFromJson(candidates[Pick(candidates.size())]->recordJson, stored, nullptr)) {
+    const std::optional<std::string> text = store_.UploadRecord(*chosen);
+    if (text && PlayerMatchRecordFromJson(*text, stored, nullptr)) {
       served = Served(stored, q.matchStage);
       found = served.fd.size() >= 2;
     }

@@ -1,5 +1,7 @@
 #include "server/Store.h"
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string_view>
 
@@ -75,6 +77,15 @@ sqlite3_stmt* Store::Prepare(const char* sql) {
 
 bool Store::Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+void Store::Durable(bool full) {
+  if (full == fullSync_) return;
+  if (sqlite3_stmt* s = Prepare(full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL")) {
+    sqlite3_step(s);
+    sqlite3_reset(s);
+    fullSync_ = full;
+  }
+}
+
 std::unique_ptr<Store> Store::Open(const std::string& dataDir, std::string* error) {
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
@@ -87,13 +98,20 @@ std::unique_ptr<Store> Store::Open(const std::string& dataDir, std::string* erro
   }
   sqlite3_busy_timeout(store->db_, 5000);
   // WAL with full syncs: a committed transaction survives a crash or power loss, which is
-  // what an acknowledged upload promises.
+  // what an acknowledged upload promises (the lighter writes relax it: see Durable).
   if (!store->Exec("PRAGMA journal_mode=WAL") || !store->Exec("PRAGMA synchronous=FULL") ||
       !store->Exec("PRAGMA foreign_keys=ON")) {
     if (error) *error = "cannot set up " + path + ": " + sqlite3_errmsg(store->db_);
     return nullptr;
   }
   if (!store->Migrate(error)) return nullptr;
+  {
+    std::lock_guard lock(store->mutex_);
+    if (!store->LoadPoolLocked()) {
+      if (error) *error = "cannot read the pool of " + path + ": " + sqlite3_errmsg(store->db_);
+      return nullptr;
+    }
+  }
   return store;
 }
 
@@ -129,21 +147,33 @@ int Store::SchemaVersion() {
 }
 
 bool Store::TouchPlayer(const std::string& userId, std::int64_t nowMs, const std::string& signature) {
+  constexpr std::int64_t kSeenPrecisionMs = 60 * 1000;
+  constexpr std::size_t kSeenRemembered = 100000;
   std::lock_guard lock(mutex_);
+  if (auto it = recentlySeen_.find(userId);
+      it != recentlySeen_.end() && nowMs - it->second.first < kSeenPrecisionMs && nowMs >= it->second.first &&
+      it->second.second == signature)
+    return true;
+  Durable(false);
   Use q(Prepare(
       "INSERT INTO players (user_id, first_seen_ms, last_seen_ms, last_signature) VALUES (?1, ?2, ?2, ?3) "
       "ON CONFLICT (user_id) DO UPDATE SET last_seen_ms = ?2, last_signature = ?3"));
-  return q.Bind(userId, nowMs, signature).Run();
+  if (!q.Bind(userId, nowMs, signature).Run()) return false;
+  if (recentlySeen_.size() >= kSeenRemembered) recentlySeen_.clear();
+  recentlySeen_[userId] = {nowMs, signature};
+  return true;
 }
 
 bool Store::SetCountry(const std::string& userId, int cid) {
   std::lock_guard lock(mutex_);
+  Durable(false);
   Use q(Prepare("UPDATE players SET cid = ? WHERE user_id = ?"));
   return q.Bind(cid, userId).Run();
 }
 
 bool Store::SetNickname(const std::string& userId, const std::string& nickname) {
   std::lock_guard lock(mutex_);
+  Durable(false);
   Use q(Prepare("UPDATE players SET nickname = ? WHERE user_id = ?"));
   return q.Bind(nickname, userId).Run();
 }
@@ -154,13 +184,9 @@ bool Store::HasUpload(const std::string& userId, const std::string& matchId) {
   return q.Bind(userId, matchId).Step() == SQLITE_ROW;
 }
 
-Store::Insert Store::AddUpload(const UploadRow& r, int dailyCap) {
-  std::lock_guard lock(mutex_);
-  if (!Exec("BEGIN IMMEDIATE")) return Insert::Failed;
-  auto fail = [&] {
-    Exec("ROLLBACK");
-    return Insert::Failed;
-  };
+// Inside the batch's transaction; the caller's savepoint undoes what a failure or a repeat left.
+Store::Insert Store::InsertUploadLocked(const UploadRow& r, int dailyCap, std::int64_t* id) {
+  auto fail = [] { return Insert::Failed; };
   {
     Use q(Prepare(
         "INSERT INTO uploads (user_id, match_id, received_ms, protocol_version, match_stage, min_equip_stage, "
@@ -171,9 +197,17 @@ Store::Insert Store::AddUpload(const UploadRow& r, int dailyCap) {
              .Run())
       return fail();
   }
-  if (sqlite3_changes(db_) == 0) {
-    Exec("ROLLBACK");
-    return Insert::Duplicate;
+  if (sqlite3_changes(db_) == 0) return Insert::Duplicate;
+  *id = sqlite3_last_insert_rowid(db_);
+  {
+    Use touch(Prepare(
+        "INSERT INTO players (user_id, first_seen_ms, last_seen_ms, last_signature) VALUES (?1, ?2, ?2, ?3) "
+        "ON CONFLICT (user_id) DO UPDATE SET last_seen_ms = ?2, last_signature = ?3"));
+    if (!touch.Bind(r.userId, r.receivedMs, r.signature).Run()) return fail();
+  }
+  if (r.updatePlayer) {
+    Use name(Prepare("UPDATE players SET nickname = ?, cid = CASE WHEN ? >= 0 THEN ? ELSE cid END WHERE user_id = ?"));
+    if (!name.Bind(r.nickname, r.cid, r.cid, r.userId).Run()) return fail();
   }
   if (r.points > 0) {
     int victories = 0;
@@ -196,8 +230,113 @@ Store::Insert Store::AddUpload(const UploadRow& r, int dailyCap) {
       if (!mark.Bind(r.points, r.userId, r.matchId).Run()) return fail();
     }
   }
-  if (!Exec("COMMIT")) return fail();
   return Insert::Stored;
+}
+
+struct Store::PendingUpload {
+  const UploadRow* row;  // an upload, or else an opponent handed out:
+  int dailyCap;
+  const std::string* issuedTo = nullptr;
+  int issueStage = 0;
+  const IssueRow* issue = nullptr;
+  std::int64_t issuedMs = 0;
+  Insert result = Insert::Failed;
+  std::int64_t id = 0;
+  bool done = false;
+};
+
+Store::Insert Store::AddUpload(const UploadRow& r, int dailyCap) {
+  PendingUpload me{&r, dailyCap};
+  return Commit(me);
+}
+
+Store::Insert Store::Commit(PendingUpload& me) {
+  std::unique_lock queue(queueMutex_);
+  queue_.push_back(&me);
+  while (!me.done) {
+    if (committing_) {
+      queueDone_.wait(queue);
+      continue;
+    }
+    // No commit under way: this request commits everything waiting, its own upload with it.
+    committing_ = true;
+    std::vector<PendingUpload*> batch;
+    batch.swap(queue_);
+    queue.unlock();
+    CommitUploads(batch);
+    queue.lock();
+    committing_ = false;
+    for (PendingUpload* p : batch) p->done = true;
+    queueDone_.notify_all();
+  }
+  return me.result;
+}
+
+void Store::CommitUploads(const std::vector<PendingUpload*>& batch) {
+  std::lock_guard lock(mutex_);
+  // Only an upload was promised the disk; a batch of opponents handed out is not waited for.
+  Durable(std::any_of(batch.begin(), batch.end(), [](const PendingUpload* p) { return p->row != nullptr; }));
+  if (!Exec("BEGIN IMMEDIATE")) return;  // every result stays Failed
+  for (PendingUpload* p : batch) {
+    if (!Exec("SAVEPOINT upload")) {
+      p->result = Insert::Failed;
+      continue;
+    }
+    if (p->row) {
+      p->result = InsertUploadLocked(*p->row, p->dailyCap, &p->id);
+    } else {
+      Use q(Prepare(
+          "INSERT INTO issues (user_id, match_stage, opponent_match_id, opponent_last_t, opponent_last_hp, issued_ms) "
+          "VALUES (?, ?, ?, ?, ?, ?)"));
+      p->result = q.Bind(*p->issuedTo, p->issueStage, p->issue->opponentMatchId, p->issue->opponentLastT,
+                         p->issue->opponentLastHp, p->issuedMs)
+                          .Run()
+                      ? Insert::Stored
+                      : Insert::Failed;
+    }
+    if (p->result != Insert::Stored) Exec("ROLLBACK TO upload");
+    Exec("RELEASE upload");
+  }
+  if (!Exec("COMMIT")) {
+    Exec("ROLLBACK");
+    for (PendingUpload* p : batch)
+      if (p->result == Insert::Stored) p->result = Insert::Failed;
+    return;
+  }
+  for (PendingUpload* p : batch)
+    if (p->result == Insert::Stored && p->row && p->row->lockString.empty()) RememberServableLocked(p->id, *p->row);
+}
+
+bool Store::LoadPoolLocked() {
+  // Only another connection's commits move the file's data version.
+  Use v(Prepare("PRAGMA data_version"));
+  const std::int64_t version = v.Step() == SQLITE_ROW ? v.Int(0) : -1;
+  if (version == dataVersion_ && version >= 0) return true;
+  pool_.Clear();
+  Use q(Prepare(
+      "SELECT u.id, u.user_id, u.match_id, u.min_equip_stage, u.max_equip_stage, u.received_ms, u.match_stage, "
+      "u.protocol_version FROM uploads u JOIN (SELECT MAX(id) AS id FROM uploads WHERE lock_string = '' "
+      "GROUP BY match_stage, protocol_version, user_id) latest ON u.id = latest.id ORDER BY u.received_ms, u.id"));
+  int rc;
+  while ((rc = q.Step()) == SQLITE_ROW)
+    pool_.Put(static_cast<int>(q.Int(6)), static_cast<int>(q.Int(7)), q.Text(1),
+              {q.Int(0), q.Text(2), static_cast<int>(q.Int(3)), static_cast<int>(q.Int(4)), q.Int(5)});
+  if (rc != SQLITE_DONE) return false;
+  dataVersion_ = version;
+  return true;
+}
+
+void Store::RememberServableLocked(std::int64_t id, const UploadRow& r) {
+  pool_.Put(r.matchStage, r.protocolVersion, r.userId, {id, r.matchId, r.minEquipStage, r.maxEquipStage, r.receivedMs});
+}
+
+std::optional<std::int64_t> Store::ChooseOpponent(int stage, int protocolVersion, const std::string& asker,
+                                                  std::int64_t sinceMs, int lo, int hi,
+                                                  const std::vector<std::string>& recent,
+                                                  const std::function<std::size_t(std::size_t)>& pick) {
+  std::lock_guard lock(mutex_);
+  if (!LoadPoolLocked()) return std::nullopt;
+  return pool_.Choose(stage, protocolVersion, asker, sinceMs, lo, hi, recent, pick);
 }
 
 std::vector<IssueRow> Store::IssuesSince(const std::string& userId, int stage, std::int64_t sinceMs) {
@@ -221,26 +360,29 @@ std::vector<std::string> Store::LastIssuedMatchIds(const std::string& userId, in
 }
 
 bool Store::AddIssue(const std::string& userId, int stage, const IssueRow& issue, std::int64_t nowMs) {
-  std::lock_guard lock(mutex_);
-  Use q(Prepare(
-      "INSERT INTO issues (user_id, match_stage, opponent_match_id, opponent_last_t, opponent_last_hp, issued_ms) "
-      "VALUES (?, ?, ?, ?, ?, ?)"));
-  return q.Bind(userId, stage, issue.opponentMatchId, issue.opponentLastT, issue.opponentLastHp, nowMs).Run();
+  PendingUpload me{nullptr, 0, &userId, stage, &issue, nowMs};
+  return Commit(me) == Insert::Stored;
 }
 
-std::vector<PoolEntry> Store::Pool(int stage, int protocolVersion, const std::string& excludedUser,
-                                   std::int64_t sinceMs) {
+std::optional<std::string> Store::UploadRecord(std::int64_t id) {
   std::lock_guard lock(mutex_);
-  std::vector<PoolEntry> out;
+  Use q(Prepare("SELECT record_json FROM uploads WHERE id = ?"));
+  if (q.Bind(id).Step() != SQLITE_ROW) return std::nullopt;
+  return q.Text(0);
+}
+
+Store::StageCount Store::CountServable(int stage, int protocolVersion, const std::string& seedAddress) {
+  std::lock_guard lock(mutex_);
   Use q(Prepare(
-      "SELECT u.user_id, u.match_id, u.min_equip_stage, u.max_equip_stage, u.record_json FROM uploads u "
-      "JOIN (SELECT user_id, MAX(id) AS id FROM uploads WHERE match_stage = ?1 AND protocol_version = ?2 "
-      "      AND lock_string = '' AND received_ms >= ?3 AND user_id <> ?4 GROUP BY user_id) latest "
-      "ON u.id = latest.id LIMIT 5000"));
-  q.Bind(stage, protocolVersion, sinceMs, excludedUser);
-  while (q.Step() == SQLITE_ROW)
-    out.push_back({q.Text(0), q.Text(1), static_cast<int>(q.Int(2)), static_cast<int>(q.Int(3)), q.Text(4)});
-  return out;
+      "SELECT COALESCE(SUM(user_ip = ?3), 0), COALESCE(SUM(user_ip <> ?3), 0) FROM uploads "
+      "WHERE match_stage = ?1 AND protocol_version = ?2 AND lock_string = ''"));
+  q.Bind(stage, protocolVersion, seedAddress);
+  StageCount c;
+  if (q.Step() == SQLITE_ROW) {
+    c.seeded = static_cast<int>(q.Int(0));
+    c.others = static_cast<int>(q.Int(1));
+  }
+  return c;
 }
 
 std::vector<ScoreRow> Store::DayTable(const std::string& day, int limit) {
@@ -287,6 +429,7 @@ std::map<int, int> Store::CountryScores(const std::string& day) {
 bool Store::AddAnalytics(std::int64_t nowMs, const std::string& userId, int type, const std::string& appVersion,
                          const std::string& channel, const std::string& recordJson) {
   std::lock_guard lock(mutex_);
+  Durable(false);
   Use q(Prepare(
       "INSERT INTO analytics (received_ms, user_id, analytics_type, app_version, channel, record_json) "
       "VALUES (?, ?, ?, ?, ?, ?)"));

@@ -48,15 +48,6 @@ std::optional<int> LowestWornStage() {
   return lowest;
 }
 
-void ShowNetworkError() {
-  Dialogs::Select box;
-  box.text = Localization_Text::WangLuoYiChangText();
-  box.buttons = {Localization_Text::QueDingButtonText()};
-  box.closeOnBackground = true;
-  box.focusButton = 0;
-  Dialogs::ShowSelect(std::move(box));
-}
-
 // Blanks as the player typed them, for editing the stored name again.
 std::string NameForEditing(const std::string& stored) { return CommonDefine::ReplaceAll(stored, "\u00A0", " "); }
 
@@ -348,7 +339,7 @@ bool MatchPanel::DoStartMatch(const PlayerMatchRecord& playerMatchRecord) {
   // A record whose pieces cannot be read is as unusable as one that does not parse.
   if (!StartMatchPanel::ReadEquipments(playerMatchRecord)) {
     engine::LogError("request GetMatchCompetitorData: the competitor's equipment is unreadable");
-    ShowNetworkError();
+    WebController::ShowNetworkError();
     return false;
   }
   if (!GameCore::DoStartMatch(playerMatchRecord.matchStage, false)) return false;

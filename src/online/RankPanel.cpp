@@ -20,6 +20,7 @@
 #include "rules/Dialogs.h"
 #include "rules/GameCore.h"
 #include "screens/lobby/LobbyNavigation.h"
+#include "screens/TabKeys.h"
 
 namespace {
 
@@ -374,9 +375,7 @@ void RankPanel::Update() {
   // The pad's shoulder buttons switch tabs while nothing is open over the screen.
   if (!ui_ || !ui_->input() || ui_->TopmostModalPanel() != gameObject().GetComponent<engine::ui::UIPanel>()) return;
   const engine::Input& in = *ui_->input();
-  int step = 0;
-  if (in.PadPressed(engine::PadButton::LeftShoulder)) step = -1;
-  if (in.PadPressed(engine::PadButton::RightShoulder)) step = 1;
+  const int step = ShoulderTabStep(in);
   const int next = currentYeQianIndex + step;
   if (step == 0 || next < 0 || next >= kTabCount) return;
   SoundController::Play(enSoundType::ButtonSound);

@@ -153,15 +153,7 @@ WebController::ReplyOutcome WebController::HandleReply(enRequestType requestType
       break;
     }
     case enRequestType::GetMatchCompetitorData:
-    case enRequestType::GetRankData: {
-      Dialogs::Select box;
-      box.text = Localization_Text::WangLuoYiChangText();
-      box.buttons = {Localization_Text::QueDingButtonText()};
-      box.closeOnBackground = true;
-      box.focusButton = 0;
-      Dialogs::ShowSelect(std::move(box));
-      break;
-    }
+    case enRequestType::GetRankData: ShowNetworkError(); break;
     case enRequestType::ChangePlayerCityId:
     case enRequestType::NewPlayerAnalytics: break;
   }
@@ -182,7 +174,8 @@ engine::Task WebController::SendDataIe(enRequestType requestType, std::string da
   request.timeoutSeconds = requestTimeoutSeconds;
   request.maxBodyBytes = kMaxReplyBytes;
   const engine::HttpResult result = co_await http->Send(std::move(request));
-  HandleReply(requestType, result, retry, onCompetitor);
+  const ReplyOutcome outcome = HandleReply(requestType, result, retry, onCompetitor);
+  if (replyHandledHook) replyHandledHook(requestType, outcome);
 }
 
 bool WebController::Send(enRequestType requestType, std::string dataJson, std::function<void()> retry,
@@ -294,6 +287,15 @@ std::string WebController::NewPlayerAnalyticsJson(int analyticsType, const std::
 
 bool WebController::SendNewPlayerAnalytics(int analyticsType, const std::vector<std::int64_t>& canShuList) {
   return Send(enRequestType::NewPlayerAnalytics, NewPlayerAnalyticsJson(analyticsType, canShuList));
+}
+
+void WebController::ShowNetworkError() {
+  Dialogs::Select box;
+  box.text = Localization_Text::WangLuoYiChangText();
+  box.buttons = {Localization_Text::QueDingButtonText()};
+  box.closeOnBackground = true;
+  box.focusButton = 0;
+  Dialogs::ShowSelect(std::move(box));
 }
 
 // [SECTION] The update prompt

@@ -62,6 +62,7 @@ class WebController {
     doGetRankDataHook = nullptr;
     hideZhiDaoPanelHook = nullptr;
     openUrlHook = nullptr;
+    replyHandledHook = nullptr;
     requestTimeoutSeconds = kRequestTimeoutSeconds;
     startUpTimeoutSeconds = kStartUpTimeoutSeconds;
     isNetworkEnable = false;
@@ -84,6 +85,9 @@ class WebController {
     Failed,          // the transfer failed, or the verified reply could not be read
     UpdatePrompted,  // the server asks for a newer game
   };
+  // Told once per sent request after its reply was handled (Reset clears it): a run that must
+  // not end before an upload's answer, and must know whether it was taken, listens here.
+  static inline std::function<void(enRequestType, ReplyOutcome)> replyHandledHook;
   // Reads one reply as the request task does and shows what the player must see. `retry`
   // resends an upload (type 0 only); it may be empty.
   // A competitor's record goes to `onCompetitor` when the request named one (the search that
@@ -139,6 +143,10 @@ class WebController {
   static std::optional<std::int64_t> ReadPublicTimeXml(std::string_view xml);
   // Our server's reply "t=<seconds>", already counted in UTC+8 terms.
   static std::optional<std::int64_t> ReadOwnServerTime(std::string_view body);
+
+  // The box of a request the player waited for that did not come through (an opponent, the
+  // rankings), closed by its one button or a tap outside.
+  static void ShowNetworkError();
 
   // [SECTION] The update prompt
   static void ShowUpdatePrompt(const std::string& updateLogString);

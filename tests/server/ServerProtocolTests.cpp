@@ -206,6 +206,28 @@ TEST_F(ServerProtocol, AnUploadIsStoredOnceWithTheServersOwnMembers) {
   EXPECT_EQ(S().Count("uploads", "match_id = '" + Id("uploader/m2") + "'"), 1);
 }
 
+// Uploads arriving together are committed together: each is stored and acknowledged on its own
+// (a repeat among them changes nothing), and each is served at once.
+TEST_F(ServerProtocol, UploadsArrivingTogetherAreEachStoredAndServed) {
+  constexpr int kSenders = 24;
+  std::vector<HttpResult> answers(kSenders + 1);
+  std::vector<std::thread> senders;
+  for (int i = 0; i <= kSenders; ++i)
+    senders.emplace_back([this, i, &answers] {
+      // The last sender repeats the first one's run.
+      const std::string who = "together-" + std::to_string(i == kSenders ? 0 : i);
+      answers[static_cast<std::size_t>(i)] = S().Send(0, UploadJson(HonestRun(who, "m", 21, 21, true, 80, false)));
+    });
+  for (std::thread& t : senders) t.join();
+  for (int i = 0; i <= kSenders; ++i) EXPECT_TRUE(IsAck(answers[static_cast<std::size_t>(i)])) << i;
+  EXPECT_EQ(S().Count("uploads", "match_stage = 21 AND lock_string = ''"), kSenders);
+  const auto served = ReplyData(S().Send(1, WebRecordToJson(GetCompetitorData{{}, Id("asker-21"), 21, 21, 21})));
+  ASSERT_TRUE(served);
+  PlayerMatchRecord run;
+  ASSERT_TRUE(PlayerMatchRecordFromJson(*served, run, nullptr));
+  EXPECT_EQ(run.nickname, "Player\xC2\xA0togeth") << run.nickname;
+}
+
 TEST_F(ServerProtocol, ImplausibleRunsAreKeptButNeitherServedNorScored) {
   struct Case {
     const char* what;

@@ -4,12 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "QuillCommonDll/PlayerMatchRecord.h"
 #include "QuillCommonDll/WebEquipment.h"
 #include "server/Config.h"
 #include "server/Form.h"
 #include "server/GameDays.h"
+#include "server/OpponentPool.h"
 #include "server/RateLimiter.h"
 #include "server/ServerHarness.h"
 #include "server/Validation.h"
@@ -137,6 +141,62 @@ TEST(ServerConfig, TheServedConfigurationMustBeAnObjectKeyedByChannelNames) {
     }
   }
   std::filesystem::remove_all(dir);
+}
+
+// The opponents' pool: which runs a choice may fall on. Every draw is tried (a pick that
+// counts up through the window), so a run the rules leave out would show.
+constexpr std::int64_t kNow = 1'000'000;
+constexpr std::int64_t kSince = kNow - 100;
+
+TEST(OpponentPoolRules, TheWindowWidensLeavesOutOwnOldAndRecentRunsAndKeepsEachPlayersLatest) {
+  // The ids a choice can come to, over many draws.
+  auto reachable = [](OpponentPool& pool, const std::string& asker, int lo, int hi,
+                      const std::vector<std::string>& recent) {
+    std::set<std::int64_t> ids;
+    std::size_t next = 0;
+    for (int i = 0; i < 400; ++i)
+      if (auto id = pool.Choose(7, 13, asker, kSince, lo, hi, recent, [&next](std::size_t n) { return next++ % n; }))
+        ids.insert(*id);
+    return ids;
+  };
+  OpponentPool pool;
+  auto put = [&pool](const std::string& user, std::int64_t id, int lo, int hi, std::int64_t at = kNow) {
+    pool.Put(7, 13, user, {id, "match-" + std::to_string(id), lo, hi, at});
+  };
+  // Four runs worn at exactly 7-7, one near (7-8), one far (1-1), one too old, and the asker's.
+  for (int i = 1; i <= 4; ++i) put("player-" + std::to_string(i), i, 7, 7);
+  put("near", 5, 7, 8);
+  put("far", 6, 1, 1);
+  put("old", 7, 7, 7, kSince - 1);
+  put("asker", 8, 7, 7);
+  // A player's older run is not kept over the latest, nor does it come back.
+  put("player-1", 11, 7, 7);
+  put("player-1", 9, 7, 7);
+
+  struct Case {
+    const char* what;
+    int lo, hi;
+    std::vector<std::string> recent;
+    std::set<std::int64_t> expected;
+  } cases[] = {
+      // Four at distance 0 are too few: the window widens to 1 and takes the near one in.
+      {"widened to five", 7, 7, {}, {2, 3, 4, 5, 11}},
+      {"recent ones left out", 7, 7, {"match-2", "match-3"}, {4, 5, 11}},
+      {"unless that empties the window", 7, 7, {"match-2", "match-3", "match-4", "match-5", "match-11"},
+       {2, 3, 4, 5, 11}},
+      // From 1-1 only the far run is at 0; the window widens until five are in.
+      {"far asker", 1, 1, {}, {2, 3, 4, 5, 6, 11}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(reachable(pool, "asker", c.lo, c.hi, c.recent), c.expected);
+  }
+  // Nothing at another stage or version; the asker alone gets nothing.
+  EXPECT_FALSE(pool.Choose(8, 13, "asker", kSince, 7, 7, {}, [](std::size_t) { return 0; }));
+  EXPECT_FALSE(pool.Choose(7, 12, "asker", kSince, 7, 7, {}, [](std::size_t) { return 0; }));
+  OpponentPool lonely;
+  lonely.Put(7, 13, "asker", {1, "m", 7, 7, kNow});
+  EXPECT_FALSE(lonely.Choose(7, 13, "asker", kSince, 7, 7, {}, [](std::size_t) { return 0; }));
 }
 
 }  // namespace

@@ -31,7 +31,11 @@ int Usage(std::FILE* to, int code) {
                "autoplay options:\n"
                "  --level N              story level as numbered on screen (default 1)\n"
                "  --seed S               random seed of the battle (default 1)\n"
-               "  --opponent FILE        match: the opponent's record (default: the reference record)\n"
+               "  --opponent FILE        match: play offline against this record; without it the opponent\n"
+               "                         comes from the game server (serverBaseUrl, or the environment's\n"
+               "                         RINGFALL_SERVER_BASE_URL) and the run's own record is uploaded\n"
+               "  --stage N              match through the server: the stage asked for, 1 to 50 (default:\n"
+               "                         the highest stage the worn kit admits, or 1)\n"
                "  --record-match FILE    match: write the player's own record of it as JSON\n"
                "  --screenshot FILE --at SECONDS   write a PNG of the battle at that battle time\n"
                "                         (a time past its end shows the result screen)\n"
@@ -39,7 +43,10 @@ int Usage(std::FILE* to, int code) {
                "  --unlock-to N          mark the levels before N as passed\n"
                "  --quiet                no progress on stderr\n"
                "The profile is the one in RINGFALL_DATA_DIR (a fresh one when the folder is empty).\n"
-               "Exit codes: 0 done, 1 fault, 2 refusal.\n");
+               "A match through the server takes the server's clock; every other run keeps the device's\n"
+               "(RINGFALL_NOW, yyyy/MM/dd HH:mm:ss in UTC+8, pins it) and needs no server.\n"
+               "Exit codes: 0 done, 1 fault (also: no game server answers; the save is then not opened),\n"
+               "2 refusal, 3 a match through the server was played but the server did not take its record.\n");
   return code;
 }
 
@@ -112,6 +119,12 @@ int RunCommandLine(const std::vector<std::string>& args) {
       options.seed = window.seed = static_cast<std::uint64_t>(n);
     } else if (a == "--opponent") {
       if (!value(&options.opponentFile)) return kExitRefused;
+    } else if (a == "--stage") {
+      if (!value(&v) || !ParseIntArg(v, 1, 50, &n)) {
+        std::fprintf(stderr, "error: --stage takes a match stage from 1 to 50\n");
+        return kExitRefused;
+      }
+      options.stage = static_cast<int>(n);
     } else if (a == "--record-match") {
       if (!value(&options.recordMatchFile)) return kExitRefused;
     } else if (a == "--screenshot") {
@@ -159,7 +172,8 @@ int RunCommandLine(const std::vector<std::string>& args) {
   }
   if (!autoplay) return RunWindow(window);
   const AutoplayResult r = RunAutoplay(options);
-  if (!r.message.empty()) std::fprintf(stderr, "%s%s\n", r.exitCode == kExitFault ? "error: " : "", r.message.c_str());
+  const bool isError = r.exitCode == kExitFault || r.exitCode == kExitUploadFailed;
+  if (!r.message.empty()) std::fprintf(stderr, "%s%s\n", isError ? "error: " : "", r.message.c_str());
   if (!r.jsonLine.empty()) std::printf("%s\n", r.jsonLine.c_str());
   std::fflush(stdout);
   return r.exitCode;

@@ -18,12 +18,19 @@ namespace ringfall {
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFault = 1;
 inline constexpr int kExitRefused = 2;
+// A match through the game server was played (its result is in the save) but the server did
+// not take its record.
+inline constexpr int kExitUploadFailed = 3;
 
 struct AutoplayOptions {
   std::string mode = "level";  // "level", "trial" or "match"
   int level = 1;               // story level as the player sees it (1 is level id 0)
   std::uint64_t seed = 1;
-  std::string opponentFile;     // match: the opponent's record; empty = the reference record
+  // match: the opponent's record, played offline; empty = an opponent from the game server,
+  // and the run's own record goes back to it
+  std::string opponentFile;
+  // match through the server: the stage asked for; 0 = the highest the worn kit admits (or 1)
+  int stage = 0;
   std::string recordMatchFile;  // match: where to write the player's own record of it
   std::string screenshotFile;   // a PNG of the battle at `screenshotAt` battle seconds
   double screenshotAt = 0;
@@ -51,6 +58,10 @@ struct AutoplayResult {
   double battleSeconds = 0;
   double wallSeconds = 0;
   std::string stateHash;
+  std::string opponent;      // match: "server" or "file"
+  std::string opponentName;  // match: the opponent's nickname
+  int stage = 0;             // match: its stage
+  std::string uploadProblem;  // a match through the server whose record the server did not take
   std::string jsonLine;  // the line printed last on stdout
 };
 

@@ -64,7 +64,6 @@ std::string ReadWholeFile(const std::filesystem::path& path, bool* ok) {
 // A record as the match replays it: it parses, has a start and at least one later snapshot,
 // and names a stage that exists. `what` names it in the messages.
 OpponentLoad ParseOpponent(const std::string& text, const std::string& what) {
-  OpponentLoad load;
   PlayerMatchRecord record;
   std::string error;
   std::string body = text;
@@ -72,25 +71,13 @@ OpponentLoad ParseOpponent(const std::string& text, const std::string& what) {
   if (!PlayerMatchRecordFromJson(body, record, &error)) {
     const std::size_t eol = body.find_first_of("\r\n");
     if (eol == std::string::npos || !PlayerMatchRecordFromJson(body.substr(0, eol), record, &error)) {
+      OpponentLoad load;
       load.exitCode = kExitRefused;
       load.message = "the opponent record " + what + " is not a match record: " + error;
       return load;
     }
   }
-  if (record.fd.size() < 2) {
-    load.exitCode = kExitRefused;
-    load.message = "the opponent record " + what + " cannot be replayed: it has " + std::to_string(record.fd.size()) +
-                   " progress snapshot(s), at least 2 are needed";
-    return load;
-  }
-  if (record.matchStage < 1 || record.matchStage > kMaxMatchStage) {
-    load.exitCode = kExitRefused;
-    load.message = "the opponent record " + what + " cannot be replayed: its stage " +
-                   std::to_string(record.matchStage) + " is not one of 1 to " + std::to_string(kMaxMatchStage);
-    return load;
-  }
-  load.record = std::move(record);
-  return load;
+  return runtime::CheckOpponent(std::move(record), what, kExitRefused);
 }
 
 }  // namespace
@@ -99,7 +86,7 @@ namespace runtime {
 
 // Settings, texts, the player's store, the clock and the tables, in the order start-up needs
 // them. False with the reason; nothing in the store changes on a fault.
-bool StartUpCore(std::string* error) {
+bool StartUpCore(std::string* error, const std::optional<DateTime>& serverNow) {
   // Every number the game prints or parses uses the invariant form.
   std::setlocale(LC_ALL, "C");
   std::locale::global(std::locale::classic());
@@ -110,7 +97,7 @@ bool StartUpCore(std::string* error) {
   if (!keptAside.empty())
     std::fprintf(stderr, "note: the save could not be read; it was kept as %s and a new one was started\n",
                  keptAside.c_str());
-  GameDatas::SetServerDateTime(ServerTimeNow());
+  GameDatas::SetServerDateTime(serverNow ? *serverNow : ServerTimeNow());
   return GameDatas::LoadGameDatas(error);
 }
 
@@ -134,6 +121,24 @@ World::~World() {
 EndOfRun::~EndOfRun() {
   ResetSeams();
   GameDatas::ResetAll();
+}
+
+OpponentLoad CheckOpponent(PlayerMatchRecord record, const std::string& what, int exitCode) {
+  OpponentLoad load;
+  if (record.fd.size() < 2) {
+    load.exitCode = exitCode;
+    load.message = "the opponent record " + what + " cannot be replayed: it has " + std::to_string(record.fd.size()) +
+                   " progress snapshot(s), at least 2 are needed";
+    return load;
+  }
+  if (record.matchStage < 1 || record.matchStage > kMaxMatchStage) {
+    load.exitCode = exitCode;
+    load.message = "the opponent record " + what + " cannot be replayed: its stage " +
+                   std::to_string(record.matchStage) + " is not one of 1 to " + std::to_string(kMaxMatchStage);
+    return load;
+  }
+  load.record = std::move(record);
+  return load;
 }
 
 OpponentLoad LoadOpponent(const std::string& file) {
@@ -210,18 +215,7 @@ bool SaveShot(engine::Renderer& renderer, const std::string& path) {
 }
 
 
-std::string StartLevelAsAsked(int level, ShownTexts& shown) {
-  shown.last.clear();
-  shown.lastInABox = false;
-  if (BattleEntry::StartLevel(level - 1)) return "";
-  if (shown.last.empty()) return "level " + std::to_string(level) + " did not start";
-  if (!shown.lastInABox)
-    Dialogs::ShowSelect({shown.last, {Localization_Text::QueDingButtonText()}, nullptr, false});
-  return PlainText(shown.last);
-}
-
-void ConnectToServer(GameManager& gm, engine::HttpClient& http, std::function<void(const std::string&)> openUrl,
-                     bool waitForNetwork) {
+void ConnectToServer(GameManager& gm, engine::HttpClient& http, engine::App& app, bool waitForNetwork) {
   WebController::Install(
       &http, [&gm](engine::Task task) { gm.engine().StartTask(gm.owner(), std::move(task)); },
       [&gm] { return gm.engine().time().time; });
@@ -233,13 +227,50 @@ void ConnectToServer(GameManager& gm, engine::HttpClient& http, std::function<vo
       else
         doNetworkEnable();
     };
-  WebController::openUrlHook = std::move(openUrl);
+  WebController::openUrlHook = [&app](const std::string& address) {
+    if (!app.OpenUrl(address)) engine::LogWarning("could not open " + address);
+  };
   GameManager::uploadMatchRecordHook = [](const MatchZhanDouDatas& match, bool isVictory) {
     WebController::UploadPlayerMatchRecord(BuildPlayerMatchRecord(match, isVictory));
   };
   GameManager::analyticsHook = [](int type, const std::vector<std::int64_t>& canShuList) {
     WebController::SendNewPlayerAnalytics(type, canShuList);
   };
+}
+
+
+std::optional<DateTime> AskServerTime(double timeoutSeconds, std::string* why) {
+  engine::HttpClient http;
+  std::optional<engine::HttpResult> answer;
+  engine::HttpRequest request;
+  request.url = WebController::url() + "GetServerTime.aspx";
+  request.timeoutSeconds = timeoutSeconds;
+  request.maxBodyBytes = WebController::kMaxReplyBytes;
+  http.Send(std::move(request), [&answer](engine::HttpResult r) { answer = std::move(r); });
+  while (!answer) {
+    http.Wait(50);
+    http.Poll();
+  }
+  if (!answer->ok()) {
+    *why = answer->ErrorText();
+    return std::nullopt;
+  }
+  const std::optional<std::int64_t> t = WebController::ReadOwnServerTime(answer->body);
+  if (!t) {
+    *why = "its time answer is not the game server's";
+    return std::nullopt;
+  }
+  return DateTime::FromUnixSeconds(static_cast<double>(*t));
+}
+
+std::string StartLevelAsAsked(int level, ShownTexts& shown) {
+  shown.last.clear();
+  shown.lastInABox = false;
+  if (BattleEntry::StartLevel(level - 1)) return "";
+  if (shown.last.empty()) return "level " + std::to_string(level) + " did not start";
+  if (!shown.lastInABox)
+    Dialogs::ShowSelect({shown.last, {Localization_Text::QueDingButtonText()}, nullptr, false});
+  return PlainText(shown.last);
 }
 
 bool ShotIsBlank(const std::string& path) {
@@ -321,12 +352,7 @@ int RunWindow(const WindowOptions& options) {
       GameManager& gm = *scene.gameManager;
       auto shown = std::make_shared<runtime::ShownTexts>();
       runtime::RouteDialogs(gm, shown);
-      runtime::ConnectToServer(
-          gm, world.http,
-          [&app](const std::string& address) {
-            if (!app->OpenUrl(address)) engine::LogWarning("could not open " + address);
-          },
-          options.level <= 0);
+      runtime::ConnectToServer(gm, world.http, *app, options.level <= 0);
       gm.DoStartUp();
       if (options.level > 0) {
         const std::string refusal = runtime::StartLevelAsAsked(options.level, *shown);

@@ -17,6 +17,7 @@
 #include "battle/MapController.h"
 #include "battle/PlayerController.h"
 #include "battle/PreMonsterItem.h"
+#include "core/BuildSettings.h"
 #include "core/GameDatas.h"
 #include "core/GameRandom.h"
 #include "engine/Log.h"
@@ -24,6 +25,7 @@
 #include "engine/headless/NullRenderer.h"
 #include "engine/render/Offscreen.h"
 #include "online/MatchRecordBuilder.h"
+#include "online/WebController.h"
 #include "platform/app/GameScene.h"
 #include "platform/app/RuntimeParts.h"
 #include "platform/app/Seams.h"
@@ -32,6 +34,7 @@
 #include "screens/battle/SelectSkillPanel.h"
 #include "screens/lobby/SelectPanel.h"
 #include "screens/lobby/BattleEntry.h"
+#include "screens/lobby/MainPanel.h"
 
 namespace ringfall {
 namespace {
@@ -43,6 +46,9 @@ using Clock = std::chrono::steady_clock;
 constexpr double kStuckSeconds = 600;
 // A screenshot asked for after the battle's end waits this long for the result screen to open.
 constexpr double kEndShotSettleSeconds = 1.0;
+constexpr int kMaxMatchStage = 50;
+// The match screen asks for an opponent this long after its search starts.
+constexpr double kSearchDelaySeconds = 1.0;
 
 // [SECTION] Developer options
 
@@ -81,6 +87,36 @@ void GrantKit(int stage) {
     GameDatas::nickName = "Bot";
     GameDatas::SaveNickName();
   }
+}
+
+// The highest match stage the worn kit admits: every kind worn, the lowest worn stage; 1
+// when something is missing.
+int AdmittedStage() {
+  const enEquipmentType kinds[] = {enEquipmentType::Weapon, enEquipmentType::Jewelry, enEquipmentType::Armor,
+                                   enEquipmentType::Shoes};
+  int lowest = kMaxMatchStage;
+  for (enEquipmentType kind : kinds) {
+    int best = 0;
+    for (const EquipmentPtr& e : GameDatas::playerEquipmentList)
+      if (e && e->isEquip && e->equipmentType == kind) best = std::max(best, e->equipmentStage);
+    if (best < 1) return 1;
+    lowest = std::min(lowest, best);
+  }
+  return lowest;
+}
+
+// [SECTION] The search for an opponent, as the match screen runs it
+
+struct Search {
+  std::optional<PlayerMatchRecord> found;
+  bool answered = false;  // the reply was handled, found or not
+  bool unsent = false;
+};
+
+engine::Task SearchIe(int stage, std::shared_ptr<Search> search) {
+  co_await engine::Seconds(kSearchDelaySeconds);
+  if (!WebController::GetCompetitorData(stage, [search](const PlayerMatchRecord& r) { search->found = r; }))
+    search->unsent = true;
 }
 
 // [SECTION] A renderer that draws only when asked
@@ -216,10 +252,17 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options) {
                                   std::to_string(GameDatas::GameLevelCount) + ")");
   if (!options.screenshotFile.empty() && options.screenshotAt < 0)
     return fail(kExitRefused, "--at must be a battle time of 0 seconds or more");
+  // Without a file the opponent comes from the game server, and the run's own record goes back.
+  const bool throughServer = options.mode == "match" && options.opponentFile.empty();
+  if (options.stage != 0 && !throughServer)
+    return fail(kExitRefused, "--stage goes with a match against the game server (--mode match without --opponent)");
+  if (options.stage < 0 || options.stage > kMaxMatchStage)
+    return fail(kExitRefused, "there is no match stage " + std::to_string(options.stage) + " (1 to " +
+                                  std::to_string(kMaxMatchStage) + ")");
 
   // The opponent is checked before anything touches the save.
   std::optional<PlayerMatchRecord> opponent;
-  if (options.mode == "match") {
+  if (options.mode == "match" && !throughServer) {
     runtime::OpponentLoad load = runtime::LoadOpponent(options.opponentFile);
     if (!load.record) return fail(load.exitCode, load.message);
     opponent = std::move(load.record);
@@ -230,13 +273,22 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options) {
   const runtime::EndOfRun cleanup;
   GameRandom::Seed(options.seed);
   std::string error;
+  // So is the server: with none answering, the save is not opened.
+  std::optional<DateTime> serverNow;
+  std::string server;
+  if (throughServer) {
+    if (!BuildSettings::Load(&error)) return fail(kExitFault, error);
+    server = WebController::url();
+    serverNow = runtime::AskServerTime(WebController::kStartUpTimeoutSeconds, &error);
+    if (!serverNow) return fail(kExitFault, "no game server answers at " + server + ": " + error);
+  }
   // The platform's elapsed counter follows the simulated clock (set once the engine exists);
   // until then it stands at 0.
   std::shared_ptr<engine::Engine*> clockOf = std::make_shared<engine::Engine*>(nullptr);
   GameDatas::SetElapsedSecondsSource([clockOf] {
     return *clockOf ? static_cast<std::int64_t>((*clockOf)->time().realtimeSinceStartup) : std::int64_t{0};
   });
-  if (!runtime::StartUpCore(&error)) return fail(kExitFault, error);
+  if (!runtime::StartUpCore(&error, serverNow)) return fail(kExitFault, error);
 
   engine::HeadlessConfig config;
   config.seed = options.seed;
@@ -270,6 +322,19 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options) {
     runtime::RouteDialogs(gm, shown);
     if (opponent) battle::SetCurrentOpponent(&*opponent);
 
+    // As the window: requests on the game manager's object, the run uploaded at its end.
+    std::optional<WebController::ReplyOutcome> uploadOutcome;
+    auto search = std::make_shared<Search>();
+    if (throughServer) {
+      runtime::ConnectToServer(gm, world.http, app, false);
+      WebController::replyHandledHook = [search, &uploadOutcome](enRequestType type, WebController::ReplyOutcome outcome) {
+        if (type == enRequestType::GetMatchCompetitorData) search->answered = true;
+        if (type == enRequestType::UploadPlayerMatchRecord) uploadOutcome = outcome;
+      };
+    }
+    const auto upload = GameManager::uploadMatchRecordHook;
+    bool uploadSent = false;
+
     // The match's own result and record, as the upload would send it.
     std::optional<bool> matchVictory;
     bool recordWritten = true;
@@ -278,30 +343,68 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options) {
       std::error_code ignored;
       std::filesystem::remove(options.recordMatchFile, ignored);
     }
-    GameManager::uploadMatchRecordHook = [&](const MatchZhanDouDatas& match, bool isVictory) {
+    GameManager::uploadMatchRecordHook = [&, upload](const MatchZhanDouDatas& match, bool isVictory) {
       matchVictory = isVictory;
-      if (options.recordMatchFile.empty()) return;
-      const PlayerMatchRecord own = BuildPlayerMatchRecord(match, isVictory);
-      std::ofstream out(options.recordMatchFile, std::ios::binary | std::ios::trunc);
-      out << PlayerMatchRecordToJson(own) << "\n";
-      recordWritten = static_cast<bool>(out);
+      if (!options.recordMatchFile.empty()) {
+        const PlayerMatchRecord own = BuildPlayerMatchRecord(match, isVictory);
+        std::ofstream out(options.recordMatchFile, std::ios::binary | std::ios::trunc);
+        out << PlayerMatchRecordToJson(own) << "\n";
+        recordWritten = static_cast<bool>(out);
+      }
+      if (upload) {
+        uploadSent = true;
+        upload(match, isVictory);
+      }
+    };
+    // One frame of the run outside the battle, with time for the transfers in flight.
+    auto idleFrame = [&] {
+      world.ui.drawEnabled = world.sprites.drawEnabled = false;
+      world.engine.Frame(app.BeginFrame());
+      app.EndFrame();
+      world.http.Wait(5);
+    };
+    // The server's answers are waited for on the wall clock: a stalled one ends at its time-out.
+    const auto answerDeadline = [] {
+      return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                WebController::requestTimeoutSeconds + WebController::kStartUpTimeoutSeconds));
     };
 
     gm.DoStartUp();
     if (options.unlockTo > 0) UnlockTo(options.unlockTo);
-    if (options.grantKit) GrantKit(opponent ? opponent->matchStage : 1);
+    if (options.grantKit) GrantKit(opponent ? opponent->matchStage : std::max(1, options.stage));
     BattleBot::Attach(gm);
+    const int matchStage = opponent ? opponent->matchStage : options.stage > 0 ? options.stage : AdmittedStage();
 
     // Whatever the profile's start-up drew, the battle's draws follow from the seed alone.
     GameRandom::Seed(options.seed);
     shown->last.clear();
     bool started = false;
-    if (options.mode == "level")
+    if (options.mode == "level") {
       started = BattleEntry::StartLevel(options.level - 1);
-    else if (options.mode == "trial")
+    } else if (options.mode == "trial") {
       started = BattleEntry::StartTrial();
-    else
+    } else if (!throughServer) {
       started = BattleEntry::StartMatch();
+    } else if (GameCore::DoStartMatch(matchStage, true)) {
+      // The search, as the match screen runs it; nothing is paid until an opponent is found.
+      world.engine.StartTask(gm.owner(), SearchIe(matchStage, search));
+      for (const auto deadline = answerDeadline(); !search->found && !search->answered && !search->unsent;) {
+        if (Clock::now() > deadline) return fail(kExitFault, "no opponent came from the game server at " + server);
+        idleFrame();
+      }
+      if (!search->found)
+        return fail(kExitFault, "the game server at " + server + " sent no opponent that could be read or verified");
+      runtime::OpponentLoad load = runtime::CheckOpponent(*search->found, "served by " + server, kExitFault);
+      if (!load.record) return fail(load.exitCode, load.message);
+      opponent = std::move(load.record);
+      GameRandom::Seed(options.seed);
+      shown->last.clear();
+      if (GameCore::DoStartMatch(matchStage, false)) {
+        if (gm.mainPanel) gm.mainPanel->HidePanel();
+        gm.DoStartMatch(matchStage, *opponent);
+        started = true;
+      }
+    }
     if (!started || !gm.zhanDouBaseDatas) {
       const std::string why = shown->last.empty() ? std::string("the battle did not start") : runtime::PlainText(shown->last);
       return fail(kExitRefused, "refused: " + why);
@@ -412,6 +515,20 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options) {
       if (!recordWritten) {
         return fail(kExitFault, "the match record " + options.recordMatchFile + " could not be written");
       }
+      if (throughServer) {
+        // The run ends only once the server answered the upload (and whatever else is in flight).
+        const auto deadline = answerDeadline();
+        while ((uploadSent && !uploadOutcome) || world.http.InFlight() > 0) {
+          if (Clock::now() > deadline) break;
+          idleFrame();
+        }
+        if (!uploadSent)
+          result.uploadProblem = "the match was not uploaded (not played to its end, or it failed the integrity check)";
+        else if (!uploadOutcome)
+          result.uploadProblem = "the upload to the game server at " + server + " got no answer";
+        else if (*uploadOutcome != WebController::ReplyOutcome::Used)
+          result.uploadProblem = "the game server at " + server + " did not take the match record";
+      }
       if (!options.recordMatchFile.empty() && !matchVictory) {
         // Only a match played to its end and passing the integrity check is uploaded.
         return fail(kExitFault, "no match record was made: the battle was not uploaded (not a match played to its end, "
@@ -425,6 +542,11 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options) {
       result.coins = battle->playerCoin();
       result.battleSeconds = battle->gameTime;
       result.stateHash = endHash;
+      if (opponent) {
+        result.opponent = throughServer ? "server" : "file";
+        result.opponentName = opponent->nickname;
+        result.stage = matchStage;
+      }
       if (options.progress)
         std::fprintf(stderr, "ringfall: battle over: %s after %d round(s), %d kill(s), hp %lld, %.1f battle s, %.1f wall s\n",
                      result.result.c_str(), result.rounds, result.kills, static_cast<long long>(result.hp),
@@ -441,7 +563,10 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options) {
     nlohmann::ordered_json line;
     line["mode"] = options.mode;
     if (options.mode == "level") line["level"] = options.level;
-    if (options.mode == "match" && opponent) line["stage"] = opponent->matchStage;
+    if (options.mode == "match") {
+      line["stage"] = result.stage;
+      line["opponent"] = result.opponent;
+    }
     if (options.mode == "trial") line["start_round"] = result.startRound + 1;
     line["seed"] = options.seed;
     line["result"] = result.result;
@@ -453,6 +578,10 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options) {
     line["wall_seconds"] = std::round(result.wallSeconds * 1000) / 1000;
     line["state_hash"] = result.stateHash;
     result.jsonLine = line.dump();
+  }
+  if (!result.uploadProblem.empty()) {
+    result.exitCode = kExitUploadFailed;
+    result.message = result.uploadProblem;
   }
   return result;
 }

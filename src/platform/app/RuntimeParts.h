@@ -2,12 +2,12 @@
 // Only the files of src/platform/app include it.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "QuillCommonDll/PlayerMatchRecord.h"
+#include "core/DateTime.h"
 #include "engine/core/Engine.h"
 #include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -17,6 +17,7 @@
 class GameManager;
 
 namespace engine {
+class App;
 class Input;
 class Renderer;
 }  // namespace engine
@@ -24,8 +25,9 @@ class Renderer;
 namespace ringfall::runtime {
 
 // Settings, texts, the player's store, the clock and the tables, in the order start-up needs
-// them. False with the reason; nothing in the store changes on a fault.
-bool StartUpCore(std::string* error);
+// them. False with the reason; nothing in the store changes on a fault. The clock is the
+// device's (RINGFALL_NOW pins it) unless `serverNow` gives the game server's.
+bool StartUpCore(std::string* error, const std::optional<DateTime>& serverNow = std::nullopt);
 
 // The engine with its systems, in the order the frame needs them: physics (adds itself), the
 // sprites, then the UI over them, then HTTP.
@@ -60,6 +62,21 @@ struct OpponentLoad {
 // The named file (a refusal when unreadable), or the reference record of the assets (a
 // missing resource when absent).
 OpponentLoad LoadOpponent(const std::string& file);
+// `record` when the match can replay it (a start and a later snapshot, a stage that exists),
+// else why not with `exitCode`; `what` names it in the message.
+OpponentLoad CheckOpponent(PlayerMatchRecord record, const std::string& what, int exitCode);
+
+// The game server's requests run on the game manager's object, match runs are uploaded at
+// their normal end and every analytics event is sent. With `waitForNetwork` start-up also
+// waits behind the network screen for the network, the time and the server configuration.
+// Runs that install none of this play on with no server.
+void ConnectToServer(GameManager& gm, engine::HttpClient& http, engine::App& app, bool waitForNetwork);
+
+// Our game server's clock (UTC+8 wall time) from its time endpoint, asked before anything
+// else happens: a run that needs the server learns here, touching nothing, whether one
+// answers at the configured address. Nothing, with why, when none answers within
+// `timeoutSeconds` or the answer is not the server's.
+std::optional<DateTime> AskServerTime(double timeoutSeconds, std::string* why);
 
 // Routes the rules' toasts and message boxes to the real screens (as InstallDialogs does)
 // and remembers the last text, so a refusal can be told on the command line too.
@@ -74,15 +91,6 @@ void RouteDialogs(GameManager& gm, std::shared_ptr<ShownTexts> shown);
 // start-up is gone before anyone looks) and comes back as plain text for the command line;
 // empty when the level started. The dialogs must be routed through `shown`.
 std::string StartLevelAsAsked(int level, ShownTexts& shown);
-
-// Connects the game to the game server as the window does: start-up waits for the network,
-// the time and the server configuration; requests run on the game manager's object, match runs
-// are uploaded at their normal end and every analytics event is sent; `openUrl` opens the
-// addresses the screens link to. The headless runs and the simulator install none of this and
-// play on with no server. Without `waitForNetwork` (a window going straight into a level, a
-// developer's shortcut) start-up does not wait for the network and keeps the device's clock.
-void ConnectToServer(GameManager& gm, engine::HttpClient& http, std::function<void(const std::string&)> openUrl,
-                     bool waitForNetwork);
 
 // Rich-text tags and line breaks out of a text shown on the command line.
 std::string PlainText(const std::string& text);

@@ -21,6 +21,7 @@
 #include "screens/lobby/LobbyNavigation.h"
 #include "screens/lobby/MainPanel.h"
 #include "screens/lobby/PreEquipmentItem.h"
+#include "screens/TabKeys.h"
 
 namespace {
 
@@ -291,9 +292,7 @@ void EquipmentPanel::Update() {
     if (!focused || focused->destroyed() || !focused->activeInHierarchy()) FocusFirstEntry();
   }
   const engine::Input& in = *ui_->input();
-  int step = 0;
-  if (in.PadPressed(engine::PadButton::LeftShoulder)) step = -1;
-  if (in.PadPressed(engine::PadButton::RightShoulder)) step = 1;
+  const int step = ShoulderTabStep(in);
   const int next = currentYeQianIndex + step;
   if (step == 0 || next < 0 || next >= kTabCount) return;
   SoundController::Play(enSoundType::ButtonSound);

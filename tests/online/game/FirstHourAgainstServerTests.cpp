@@ -27,6 +27,7 @@
 #include "core/Equipment.h"
 #include "core/GameDatas.h"
 #include "core/GameRandom.h"
+#include "engine/headless/HeadlessApp.h"
 #include "engine/headless/NullRenderer.h"
 #include "engine/input/Input.h"
 #include "engine/net/HttpClient.h"
@@ -212,7 +213,7 @@ class FirstHourAgainstServer : public ::testing::Test, protected gamescene::Game
     if (!scene) return ::testing::AssertionFailure() << "the scene: " << scene.error;
     http_ = std::make_unique<engine::HttpClient>(engine);
     ringfall::runtime::RouteDialogs(gm(), std::make_shared<ringfall::runtime::ShownTexts>());
-    ringfall::runtime::ConnectToServer(gm(), *http_, [](const std::string&) {}, true);
+    ringfall::runtime::ConnectToServer(gm(), *http_, app_, true);
     gm().DoStartUp();
     Frames(1);
     return ::testing::AssertionSuccess();
@@ -482,6 +483,7 @@ class FirstHourAgainstServer : public ::testing::Test, protected gamescene::Game
   std::filesystem::path dataDir_;
   std::vector<std::pair<std::string, std::optional<std::string>>> oldEnv_;
   std::unique_ptr<engine::HttpClient> http_;
+  engine::HeadlessApp app_;  // opens no address; only the server wiring asks for it
   std::string stage_ = "start-up";
   std::string last_box_;
   std::set<int> refused_;
