@@ -6,9 +6,13 @@
 // and opened again in the middle of the tutorial.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,7 +24,6 @@
 
 #include "GameSceneRig.h"
 #include "QuillCommonDll/PlayerMatchRecord.h"
-#include "QuillCommonDll/WebCommonDefine.h"
 #include "battle/GameManager.h"
 #include "battle/ZhanDouDatas.h"
 #include "core/CommonDefine.h"
@@ -68,6 +71,7 @@ using engine::GameObject;
 using engine::ui::Find;
 
 constexpr const char* kTestCryptKey = "TestKey-16-chars";
+constexpr int kSeededRuns = 3;
 st::ServerProcess* server = nullptr;
 std::string serverWhy;
 
@@ -150,16 +154,38 @@ class FirstHourAgainstServer : public ::testing::Test, protected gamescene::Game
   static void SetUpTestSuite() {
     ::setenv("no_proxy", "127.0.0.1,localhost", 1);
     ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
-    server = new st::ServerProcess(std::string(R"({"signKeys":{"13":")") + st::kKey13 +
-                                   R"("},"minProtocolVersion":13,"cryptKey":"TestKey-16-chars","threads":2,)"
-                                   R"("rateLimits":{"address":{"perSecond":100000,"burst":100000},)"
-                                   R"("0":{"perSecond":100000,"burst":100000},"1":{"perSecond":100000,"burst":100000},)"
-                                   R"("2":{"perSecond":100000,"burst":100000},"3":{"perSecond":100000,"burst":100000},)"
-                                   R"("4":{"perSecond":100000,"burst":100000}}})");
-    if (!server->Start(&serverWhy)) {
+    // Battles run hundreds of times faster than a player's: the server's limits per player
+    // (an upload every half minute, a few analytics events a second) are lifted.
+    const std::string config =
+        std::string(R"({"signKeys":{"13":")") + st::kKey13 + R"("},"minProtocolVersion":13,"cryptKey":")" +
+        kTestCryptKey + R"(","threads":2,"rateLimits":{"address":{"perSecond":100000,"burst":100000},)"
+                        R"("0":{"perSecond":100000,"burst":100000},"1":{"perSecond":100000,"burst":100000},)"
+                        R"("2":{"perSecond":100000,"burst":100000},"3":{"perSecond":100000,"burst":100000},)"
+                        R"("4":{"perSecond":100000,"burst":100000}}})";
+    server = new st::ServerProcess(config);
+    // The pool of stage 1 holds the bot's recorded runs before the first player comes.
+    if (!SeedPool(config, &serverWhy) || !server->Start(&serverWhy)) {
       delete server;
       server = nullptr;
     }
+  }
+  static bool SeedPool(const std::string& config, std::string* why) {
+    const std::filesystem::path file = std::filesystem::path(server->dataDir()).parent_path() / "seed-config.json";
+    std::filesystem::create_directories(server->dataDir());
+    std::ofstream(file) << config;
+    const std::string command = std::string(RINGFALL_SERVER_BINARY) + " seed --stages 1-1 --per-stage " +
+                                std::to_string(kSeededRuns) + " --data " + server->dataDir() + " --config " +
+                                file.string() + " 2>&1";
+    std::string output;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return (*why = "cannot run " + command, false);
+    char buf[512];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+    const int status = ::pclose(p);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        output.find("stage 1: " + std::to_string(kSeededRuns) + " stored") == std::string::npos)
+      return (*why = "the pool was not seeded: " + output, false);
+    return true;
   }
   static void TearDownTestSuite() {
     delete server;
@@ -167,8 +193,6 @@ class FirstHourAgainstServer : public ::testing::Test, protected gamescene::Game
   }
 
   void SetUp() override {
-    // Battles run hundreds of times faster than a player's: the server's limits per player
-    // (an upload every half minute, a few analytics events a second) are lifted above.
     ASSERT_NE(server, nullptr) << "the game server of this test did not start: " << serverWhy;
     dataDir_ = std::filesystem::temp_directory_path() /
                ("ringfall-firsthour-" + std::to_string(::getpid()) + "-" +
@@ -449,22 +473,6 @@ class FirstHourAgainstServer : public ::testing::Test, protected gamescene::Game
     return CloseResult();
   }
 
-  // [SECTION] The server
-
-  // An honest run of another player at `stage` that fell in its fourth round: the opponent the
-  // server hands the next search there.
-  void SeedOpponent(int stage, int n, std::string* matchId) {
-    // The harness scrambles its first run with the shipped key; this game and server use the
-    // tests' key, which stays in force for the runs built after it.
-    static const bool primed = (st::HonestRun("primer", "primer", 1, 1, false, 1, false), true);
-    (void)primed;
-    WebCommonDefine::SetCryptKey(kTestCryptKey);
-    PlayerMatchRecord run = st::HonestRun("seeded-rival", "run-" + std::to_string(n), stage, stage, false, 120, false);
-    *matchId = run.matchId;
-    const auto r = server->Send(0, PlayerMatchRecordToJson(run));
-    ASSERT_TRUE(st::IsAck(r)) << "the seeded run was not taken: " << r.status << " " << r.body;
-  }
-
   // [SECTION] The profile
 
   // The store holds what the game shows; `what` names the stage.
@@ -647,7 +655,7 @@ TEST_F(FirstHourAgainstServer, ANewPlayersFirstHourByTapsAndKeysOnly) {
   }
   ASSERT_TRUE(Until([&] { return Up(gm().mainPanel); }, 2)) << Saw();
 
-  // The match: the nickname typed first, then stage 1 against the opponent seeded on the
+  // The match: a country and the nickname first, then stage 1 against the runs seeded on the
   // server, until one is won.
   stage_ = "the country";
   ASSERT_TRUE(TapIn(gm().mainPanel, "Buttons/MatchButton"));
@@ -689,9 +697,6 @@ TEST_F(FirstHourAgainstServer, ANewPlayersFirstHourByTapsAndKeysOnly) {
   const std::int64_t uploadsBefore = server->Count("uploads");
   bool wonMatch = false;
   for (int attempt = 0; attempt < 3 && !wonMatch; ++attempt) {
-    std::string seeded;
-    SeedOpponent(1, attempt, &seeded);
-    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Up(gm().matchPanel)) << Saw();
     ASSERT_TRUE(Tap(Find(*engine.scene().Get(gm().matchPanel->matchItemList.at(0)), "StartButton"),
                     "Start of stage 1"));
@@ -700,7 +705,10 @@ TEST_F(FirstHourAgainstServer, ANewPlayersFirstHourByTapsAndKeysOnly) {
     battleStart_ = engine.time().time;
     const auto* match = dynamic_cast<const MatchZhanDouDatas*>(gm().zhanDouBaseDatas.get());
     ASSERT_NE(match, nullptr) << "Start began no match" << Saw();
-    EXPECT_EQ(match->competitorPlayerMatchRecord.matchId, seeded) << "the opponent is the seeded run";
+    EXPECT_EQ(server->Count("uploads", "match_id = '" + match->competitorPlayerMatchRecord.matchId + "' AND user_id <> '" +
+                                           CommonDefine::GetUserId(-1) + "'"),
+              1)
+        << "the opponent is a run of the seeded pool";
     ASSERT_TRUE(PlayBattle()) << "match " << attempt + 1;
     ASSERT_TRUE(CloseResult());
     wonMatch = Won();
