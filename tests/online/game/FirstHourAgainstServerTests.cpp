@@ -289,7 +289,8 @@ class FirstHourAgainstServer : public ::testing::Test, protected gamescene::Game
     s << "\n  stage: " << stage_ << "\n  screens:";
     if (GameObject* canvas = engine.scene().Get(scene.canvasObject))
       for (engine::Handle h : canvas->children())
-        if (GameObject* c = engine.scene().Get(h); c && c->activeInHierarchy()) s << " " << c->name();
+        if (GameObject* c = engine.scene().Get(h); c && c->activeInHierarchy())
+          if (c->handle() != gm().zhiDaoPanel->owner() || guide().IsShowing()) s << " " << c->name();
     if (Up(gm().zhiDaoPanel) && guide().IsShowing())
       if (PreZhiDaoItem* e = guide().ShownEntry())
         s << "\n  guide: step " << ZhiDaoName(e->tempCurrentZhiDao)
