@@ -734,6 +734,11 @@ TEST_F(FirstHourAgainstServer, ANewPlayersFirstHourByTapsAndKeysOnly) {
   const std::string score = gm().rankPanel->selfRankItem->scoreText->text;
   EXPECT_EQ(score, CommonDefine::ReplaceStar(Localization_Text::ScoreText(), "10")) << "the own row's points" << Saw();
   EXPECT_EQ(gm().rankPanel->selfRankItem->nameText->text, "Rookie") << Saw();
+  // The country's tab: the same points went to the country the player picked.
+  ASSERT_TRUE(TapIn(gm().rankPanel, "Window/Tabs/CityRankButton"));
+  EXPECT_EQ(gm().rankPanel->currentYeQianIndex, 1) << Saw();
+  EXPECT_EQ(gm().rankPanel->selfRankItem->scoreText->text, CommonDefine::ReplaceStar(Localization_Text::ScoreText(), "10"))
+      << "the own country's points" << Saw();
 }
 
 }  // namespace
