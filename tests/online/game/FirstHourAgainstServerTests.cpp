@@ -723,6 +723,9 @@ TEST_F(FirstHourAgainstServer, ANewPlayersFirstHourByTapsAndKeysOnly) {
   ASSERT_TRUE(wonMatch) << "no match of three was won" << Saw();
   EXPECT_EQ(server->Count("uploads", "points = 10 AND user_id = '" + CommonDefine::GetUserId(-1) + "'"), 1)
       << "the win scored stage + 9 on the server";
+  EXPECT_EQ(server->Text("SELECT nickname FROM players WHERE user_id = '" + CommonDefine::GetUserId(-1) + "'"),
+            std::optional<std::string>("Rookie"))
+      << "other players see the typed name";
 
   // The ranking shows the won match's points on the player's own row.
   stage_ = "the ranking";
