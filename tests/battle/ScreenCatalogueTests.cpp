@@ -17,6 +17,8 @@
 #include "core/GameDatas.h"
 #include "engine/render/ImageCompare.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/UISystem.h"
 #include "platform/app/GameRuntime.h"
 #include "platform/app/ScreenCatalogue.h"
 #include "support/ProfileFixtures.h"
@@ -145,6 +147,128 @@ TEST_P(ScreenCatalogue, EveryScreenLooksAsStoredAndItsTextsFit) {
     const ringfall::ScreenLookResult r = ringfall::RunScreenLook(look);
     EXPECT_EQ(r.exitCode, ringfall::kExitDone) << r.message;
     EXPECT_TRUE(inspected);
+  }
+}
+
+// [SECTION] The longest texts of each language
+
+enum class Varies { SkillName, EquipmentName, CountryName, PlayerName, PetName, Number };
+
+// What a widget may show in the shown text's place: every name of the table in this run's
+// language, or the longest a player may type (names take any script, so both the widest Latin
+// and the widest Chinese letters), or the largest count the save holds.
+std::vector<std::string> Candidates(Varies what) {
+  std::vector<std::string> out;
+  auto repeated = [](const std::string& letter, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += letter;
+    return s;
+  };
+  switch (what) {
+    case Varies::SkillName:
+      for (const auto& [id, skill] : GameDatas::gameSkillDatas) out.push_back(skill.skillName);
+      break;
+    case Varies::EquipmentName:
+      for (const auto& [id, piece] : GameDatas::equipmentDatas) out.push_back(piece.equipmentName);
+      break;
+    case Varies::CountryName:
+      for (const auto& [id, name] : GameDatas::countryNameDatas) out.push_back(name);
+      break;
+    case Varies::PlayerName:  // the nickname box takes 15 letters
+      out = {repeated("W", 15), repeated("國", 15)};
+      break;
+    case Varies::PetName:  // the pet's name box takes 10
+      out = {repeated("W", 10), repeated("國", 10)};
+      break;
+    case Varies::Number:
+      out = {"2,147,483,647"};
+      break;
+  }
+  return out;
+}
+
+struct VaryingText {
+  const char* screen;
+  const char* path;
+  Varies what;
+  const char* sample;  // the part of the shown text that varies: "" a name of the table, null all of it
+};
+
+// The widgets that show a name or a count of varying length, each on a screen that shows it.
+constexpr VaryingText kVaryingTexts[] = {
+    {"skill-select", "Canvas/SelectSkillPanel/Root/BoxGrid/PreSelectSkillItem/SkillName", Varies::SkillName, ""},
+    {"skill-info", "Canvas/SkillInfoPanel/Box1/SkillNameText", Varies::SkillName, ""},
+    {"hud", "Canvas/GamePanel/SkillBar/Pos0/PreEquipSkillItem/SkillNameText", Varies::SkillName, ""},
+    {"game-over-won", "Canvas/GameOverPanel/Box/Damages/Viewport/Content/SkillNameValueText", Varies::SkillName, ""},
+    {"codex", "Canvas/TuJianPanel/ListPanel/Viewport/Content/PreTuJianItem/NamePlate/SkillNameText", Varies::SkillName, ""},
+    {"equipment:power", "Canvas/EquipmentPanel/Boxes/SkillPowerBox/Viewport/Content/PreSkillPowerItem/SkillNameText",
+     Varies::SkillName, ""},
+    {"equipment", "Canvas/EquipmentPanel/Worn/Slot2/PreEquipmentItem/Body/ExtraBonusText", Varies::SkillName, ""},
+    {"pet", "Canvas/PatPanel/PatRoot/BonusBox/PatExtBonusText", Varies::SkillName, ""},
+    {"equipment", "Canvas/EquipmentPanel/Worn/Slot0/PreEquipmentItem/Body/EquipmentNameText", Varies::EquipmentName, ""},
+    {"equipment-info:0", "Canvas/EquipmentInfoPanel/EquipmentPosition/PreEquipmentItem/Body/EquipmentNameText",
+     Varies::EquipmentName, ""},
+    {"rank:national", "Canvas/RankPanel/Window/ListBox/Viewport/Content/PreRankItem/NameText", Varies::CountryName, ""},
+    {"country", "Canvas/SelectShengFenPanel/Window/CountryDropdown/Label", Varies::CountryName, ""},
+    {"rank", "Canvas/RankPanel/Window/SelfRank/PreRankItem/NameText", Varies::PlayerName, nullptr},
+    {"match", "Canvas/MatchPanel/Top/ChangeNickNameButton/NickNameText", Varies::PlayerName, "Ringfall"},
+    {"match-start", "Canvas/StartMatchPanel/Competitor/NickNameText", Varies::PlayerName, "Bot"},
+    {"pet", "Canvas/PatPanel/PatRoot/NameRow/PatNameText", Varies::PetName, "Biscuit"},
+    {"talent", "Canvas/TalentPanel/Top/GoldBox/PlayerGoldText", Varies::Number, "4,620"},
+    {"equipment", "Canvas/EquipmentPanel/Top/SoulBox/EquipmentSoulText", Varies::Number, "12,800"},
+};
+
+// The longest of the table's names that the text shows.
+std::string NameShownIn(const std::string& text, const std::vector<std::string>& names) {
+  std::string found;
+  for (const std::string& n : names)
+    if (!n.empty() && n.size() > found.size() && text.find(n) != std::string::npos) found = n;
+  return found;
+}
+
+TEST_P(ScreenCatalogue, TheLongestNamesAndNumbersOfTheLanguageFitTheirWidgets) {
+  ASSERT_NO_FATAL_FAILURE(WriteEquippedProfile());
+  const Language language = GetParam();
+  for (const VaryingText& row : kVaryingTexts) {
+    SCOPED_TRACE(std::string(row.screen) + " " + row.path + " in " + language.name);
+    ringfall::ScreenLookOptions look;
+    look.screen = row.screen;
+    look.language = language.name;
+    look.width = 360;
+    look.height = 640;
+    bool found = false;
+    look.inspect = [&](const ringfall::ScreenLookView& view) {
+      std::vector<shown::ShownText> texts = shown::CollectShownTexts(view.ui);
+      const auto at = std::find_if(texts.begin(), texts.end(), [&](const shown::ShownText& t) { return t.path == row.path; });
+      if (at == texts.end()) return;
+      engine::ui::UIText& widget = *at->element;
+      const std::string shownText = widget.text;
+      const std::vector<std::string> candidates = Candidates(row.what);
+      const std::string sample = !row.sample ? shownText : *row.sample ? std::string(row.sample) : NameShownIn(shownText, candidates);
+      const std::size_t place = sample.empty() ? std::string::npos : shownText.find(sample);
+      ASSERT_NE(place, std::string::npos) << "\"" << shownText << "\" shows none of the names";
+      found = true;
+      // The widest in this widget's own font and size, then the whole screen drawn with it.
+      std::string widest;
+      float widestWidth = -1;
+      for (const std::string& c : candidates) {
+        widget.text = std::string(shownText).replace(place, sample.size(), c);
+        if (const float w = widget.PreferredWidth(); w > widestWidth) {
+          widestWidth = w;
+          widest = widget.text;
+        }
+      }
+      widget.text = widest;
+      // Sizes that follow the text settle in the first pass, the rows around them in the next.
+      view.ui.UpdateLayout();
+      view.renderer.Clear(engine::Color::Black());
+      view.ui.Draw();
+      for (const std::string& fault : shown::FindFaults(shown::CollectShownTexts(view.ui), {}, Allowed()))
+        if (fault.find(row.path) != std::string::npos) ADD_FAILURE() << fault;
+    };
+    const ringfall::ScreenLookResult r = ringfall::RunScreenLook(look);
+    EXPECT_EQ(r.exitCode, ringfall::kExitDone) << r.message;
+    EXPECT_TRUE(found) << "the screen shows no " << row.path;
   }
 }
 
