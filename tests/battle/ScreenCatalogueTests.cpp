@@ -118,7 +118,7 @@ TEST_P(ScreenCatalogue, EveryScreenLooksAsStoredAndItsTextsFit) {
   ASSERT_NO_FATAL_FAILURE(WriteEquippedProfile());
   const Language language = GetParam();
   const bool chinese = language.code != 10;
-  const std::map<std::string, std::string> english = chinese ? shown::EnglishTexts() : std::map<std::string, std::string>{};
+  const std::map<std::string, std::string> english = chinese ? shown::EnglishTexts(language.name) : std::map<std::string, std::string>{};
   ASSERT_TRUE(!chinese || !english.empty());
 
   for (const std::string& screen : CatalogueNames()) {

@@ -1,6 +1,7 @@
 #include "ShownTexts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -183,9 +184,13 @@ std::vector<std::string> FindFaults(const std::vector<ShownText>& texts, const s
     std::vector<std::string> english;
     for (const std::string& w : AsciiWords(t.text))
       if (!allowed.words.count(w)) english.push_back(w);
-    if (english.empty()) continue;
+    // Its key's English row shown, even when its words are short ("OK").
     const auto row = t.key.empty() ? englishByKey.end() : englishByKey.find(t.key);
-    const std::string from = row != englishByKey.end() && row->second == t.text ? " (its key's English row)" : "";
+    const bool englishRow = row != englishByKey.end() && row->second == t.text &&
+                            std::any_of(t.text.begin(), t.text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    if (english.empty() && !englishRow) continue;
+    if (english.empty()) english.push_back(t.text);
+    const std::string from = englishRow ? " (its key's English row)" : "";
     std::string list;
     for (const std::string& w : english) list += (list.empty() ? "" : ", ") + w;
     faults.push_back(t.path + " " + Quoted(t.text) + ": left in English" + from + ": " + list);
@@ -210,16 +215,24 @@ std::vector<std::string> FindFaults(const std::vector<ShownText>& texts, const s
   return faults;
 }
 
-std::map<std::string, std::string> EnglishTexts() {
+std::map<std::string, std::string> EnglishTexts(const std::string& language) {
   std::map<std::string, std::string> out;
   std::ifstream in(testenv::SourceAssetsDir() / "localization/texts.tsv");
   std::string line;
   std::getline(in, line);  // the header: key, zh_hans, zh_hant, en, checks
+  const std::size_t column = language == "zh-Hant" ? 2 : 1;
+  auto unescaped = [](std::string s) {
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\\r", "\r"}, {"\\n", "\n"}})
+      for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+  };
   while (std::getline(in, line)) {
     std::vector<std::string> cells;
     std::stringstream row(line);
     for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
-    if (cells.size() >= 4) out[cells[0]] = cells[3];
+    // A row written alike in both languages ("Lv", "BOSS") is shown so by design.
+    if (cells.size() >= 4 && cells[3] != cells[column]) out[cells[0]] = unescaped(cells[3]);
   }
   return out;
 }

@@ -64,7 +64,8 @@ std::string FitFault(const ShownText& t);
 // (letters with digits) left out.
 std::vector<std::string> AsciiWords(const std::string& text);
 
-// The English column of the text table, by key.
-std::map<std::string, std::string> EnglishTexts();
+// The English column of the text table by key, for the rows whose text in `language`
+// ("zh-Hans" or "zh-Hant") differs from it.
+std::map<std::string, std::string> EnglishTexts(const std::string& language);
 
 }  // namespace shown

@@ -121,7 +121,7 @@ TEST_F(TextCheck, TellsTextsDrawnOverEachOtherFromDecorationsAndHiddenOnes) {
 
 TEST_F(TextCheck, FindsEnglishLeftOnAChineseScreen) {
   if (engine::sdl::FindFontFile().empty()) GTEST_SKIP() << "no font installed";
-  const std::map<std::string, std::string> english = {{"StartText", "Start"}};
+  const std::map<std::string, std::string> english = {{"StartText", "Start"}, {"OkText", "OK"}};
   struct Case {
     const char* name;
     const char* text;
@@ -129,6 +129,7 @@ TEST_F(TextCheck, FindsEnglishLeftOnAChineseScreen) {
     const char* says;
   } cases[] = {
       {"Keyed", "Start", "StartText", "its key's English row"},
+      {"Short", "OK", "OkText", "its key's English row"},
       {"Unkeyed", "Recast <color=#fff>free</color>", "", "Recast, free"},
       {"Translated", "\xE5\xBC\x80\xE5\xA7\x8B", "StartText", ""},
       // An identity, a count, a level and a tag are no words; the allowed names are none either.
