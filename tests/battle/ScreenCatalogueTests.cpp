@@ -141,7 +141,9 @@ TEST_P(ScreenCatalogue, EveryScreenLooksAsStoredAndItsTextsFit) {
           shot, std::string(RINGFALL_CATALOGUE_FIXTURES_DIR) + "/" + FixtureName(screen, language.name) + ".png",
           RINGFALL_TEST_OUTPUT_DIR, options);
       EXPECT_TRUE(r.match) << r.message;
-      for (const std::string& fault : shown::FindFaults(shown::CollectShownTexts(view.ui), english, Allowed()))
+      for (const std::string& fault : shown::FindFaults(shown::CollectShownTexts(view.ui),
+                                                         chinese ? shown::ScreenLanguage::Chinese : shown::ScreenLanguage::English,
+                                                         english, Allowed()))
         ADD_FAILURE() << screen << " (" << language.name << "): " << fault;
     };
     const ringfall::ScreenLookResult r = ringfall::RunScreenLook(look);
@@ -263,7 +265,7 @@ TEST_P(ScreenCatalogue, TheLongestNamesAndNumbersOfTheLanguageFitTheirWidgets) {
       view.ui.UpdateLayout();
       view.renderer.Clear(engine::Color::Black());
       view.ui.Draw();
-      for (const std::string& fault : shown::FindFaults(shown::CollectShownTexts(view.ui), {}, Allowed()))
+      for (const std::string& fault : shown::FindFaults(shown::CollectShownTexts(view.ui), shown::ScreenLanguage::Unchecked, {}, Allowed()))
         if (fault.find(row.path) != std::string::npos) ADD_FAILURE() << fault;
     };
     const ringfall::ScreenLookResult r = ringfall::RunScreenLook(look);

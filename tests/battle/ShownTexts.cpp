@@ -175,12 +175,19 @@ std::vector<std::string> AsciiWords(const std::string& text) {
   return words;
 }
 
-std::vector<std::string> FindFaults(const std::vector<ShownText>& texts, const std::map<std::string, std::string>& englishByKey,
-                                    const Allowed& allowed) {
+std::vector<std::string> FindFaults(const std::vector<ShownText>& texts, ScreenLanguage language,
+                                    const std::map<std::string, std::string>& englishByKey, const Allowed& allowed) {
   std::vector<std::string> faults;
   for (const ShownText& t : texts) {
     if (const std::string fit = FitFault(t); !fit.empty() && !allowed.cut.count(t.path)) faults.push_back(t.path + " " + Quoted(t.text) + ": " + fit);
-    if (englishByKey.empty()) continue;
+    if (language == ScreenLanguage::Unchecked) continue;
+    if (language == ScreenLanguage::English) {
+      // An English screen shows no Chinese but the players' own names.
+      bool chinese = false;
+      for (std::size_t i = 0; i < t.text.size() && !chinese;) chinese = engine::ui::utf8::IsCjk(engine::ui::utf8::Next(t.text, i));
+      if (chinese && !allowed.words.count(t.text)) faults.push_back(t.path + " " + Quoted(t.text) + ": Chinese on an English screen");
+      continue;
+    }
     std::vector<std::string> english;
     for (const std::string& w : AsciiWords(t.text))
       if (!allowed.words.count(w)) english.push_back(w);

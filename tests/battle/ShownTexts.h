@@ -52,10 +52,14 @@ struct Allowed {
   std::set<std::string> cut;
 };
 
+// Which language's words a screen must show: on a Chinese screen nothing is left in English,
+// on an English one nothing in Chinese; Unchecked looks at the fit and the overlaps only.
+enum class ScreenLanguage { English, Chinese, Unchecked };
+
 // One line for each fault, naming the object and the text. `englishByKey` is the English row
-// of each text key; empty for an English screen (nothing is "left in English" there).
-std::vector<std::string> FindFaults(const std::vector<ShownText>& texts, const std::map<std::string, std::string>& englishByKey,
-                                    const Allowed& allowed);
+// of each text key, for a Chinese screen.
+std::vector<std::string> FindFaults(const std::vector<ShownText>& texts, ScreenLanguage language,
+                                    const std::map<std::string, std::string>& englishByKey, const Allowed& allowed);
 
 // A cut or an overflow of one text, or "" when it fits.
 std::string FitFault(const ShownText& t);

@@ -46,12 +46,13 @@ class TextCheck : public ::testing::Test {
     t.fontSize = 20;
     return t;
   }
-  std::vector<std::string> Faults(const std::map<std::string, std::string>& english = {}) {
+  std::vector<std::string> Faults(shown::ScreenLanguage language = shown::ScreenLanguage::Unchecked,
+                                  const std::map<std::string, std::string>& english = {}) {
     renderer->Clear(engine::Color::Black());
     engine.Frame(0);
     shown::Allowed allowed;
     allowed.words = {"Biscuit", "UID"};
-    return shown::FindFaults(shown::CollectShownTexts(*ui), english, allowed);
+    return shown::FindFaults(shown::CollectShownTexts(*ui), language, english, allowed);
   }
 
   engine::Engine engine;
@@ -119,7 +120,7 @@ TEST_F(TextCheck, TellsTextsDrawnOverEachOtherFromDecorationsAndHiddenOnes) {
   EXPECT_NE(faults[0].find("Canvas/Cost"), std::string::npos);
 }
 
-TEST_F(TextCheck, FindsEnglishLeftOnAChineseScreen) {
+TEST_F(TextCheck, FindsEnglishLeftOnAChineseScreenAndChineseOnAnEnglishOne) {
   if (engine::sdl::FindFontFile().empty()) GTEST_SKIP() << "no font installed";
   const std::map<std::string, std::string> english = {{"StartText", "Start"}, {"OkText", "OK"}};
   struct Case {
@@ -142,7 +143,7 @@ TEST_F(TextCheck, FindsEnglishLeftOnAChineseScreen) {
     Text(c.name, {10, y, 300, 30}, c.text).textKey = c.key;
     y += 60;
   }
-  const std::vector<std::string> faults = Faults(english);
+  const std::vector<std::string> faults = Faults(shown::ScreenLanguage::Chinese, english);
   for (const Case& c : cases) {
     int found = 0;
     for (const std::string& f : faults)
@@ -152,8 +153,11 @@ TEST_F(TextCheck, FindsEnglishLeftOnAChineseScreen) {
       }
     EXPECT_EQ(found, *c.says ? 1 : 0) << c.name << "\n" << Joined(faults);
   }
-  // An English screen has nothing left in English.
-  EXPECT_TRUE(Faults().empty()) << Joined(Faults());
+  // On an English screen the English is right and the Chinese is the fault.
+  const std::vector<std::string> onEnglish = Faults(shown::ScreenLanguage::English);
+  ASSERT_EQ(onEnglish.size(), 1u) << Joined(onEnglish);
+  EXPECT_EQ(onEnglish[0].rfind("Canvas/Translated ", 0), 0u) << onEnglish[0];
+  EXPECT_NE(onEnglish[0].find("Chinese on an English screen"), std::string::npos) << onEnglish[0];
 }
 
 }  // namespace
