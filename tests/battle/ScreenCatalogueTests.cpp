@@ -57,8 +57,10 @@ std::vector<std::string> CatalogueNames() {
   return names;
 }
 
-// The picture's file name: the screen's name with its colon as a dash.
+// The picture's file name: the screen's name with its colon as a dash. The tutorial without a
+// step is its first step, and must look as that one's picture.
 std::string FixtureName(std::string screen, const std::string& language) {
+  if (screen == "tutorial") screen = "tutorial:1";
   std::replace(screen.begin(), screen.end(), ':', '-');
   return screen + "_" + language;
 }
