@@ -17,6 +17,7 @@
 #include "core/GameDatas.h"
 #include "engine/render/ImageCompare.h"
 #include "engine/render/Renderer.h"
+#include "engine/store/PrefsStore.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"
 #include "platform/app/GameRuntime.h"
@@ -109,6 +110,9 @@ class ScreenCatalogue : public ::testing::TestWithParam<Language> {
     testenv::LoadShippedTables();
     GameDatas::ReadPlayerDatas();  // a new player's save, as the first start makes it
     testenv::MakeEquippedProfile();
+    // A player who has played has an identity. The game makes one from the device and the
+    // clock, so the screens that show it would differ from run to run: this one is fixed.
+    ASSERT_TRUE(GameDatas::Store().SetString("UserIdKey5-1", "5F0C3E1A9D2B7C4F8A0E3D6B9C2F5A81"));
     GameDatas::ResetAll();
   }
 
