@@ -12,6 +12,13 @@
 
 class GameManager;
 
+namespace engine {
+class Renderer;
+namespace ui {
+class UISystem;
+}
+}  // namespace engine
+
 namespace ringfall {
 
 // Exit codes of the command line and of the runs below.
@@ -74,10 +81,21 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options);
 // monster's type, hp and position, in a fixed text form.
 std::string BattleStateHash(const GameManager& gameManager, int kills);
 
+// The settled screen, live, for whoever looks at more than its picture (its texts, its state).
+struct ScreenLookView {
+  GameManager& gameManager;
+  engine::ui::UISystem& ui;
+  engine::Renderer& renderer;  // holds the frame just drawn
+};
+
 struct ScreenLookOptions {
   std::string screen;          // a name of the screen catalogue, or "list"
-  std::string screenshotFile;  // where the PNG goes
+  std::string screenshotFile;  // where the PNG goes; may be empty when `inspect` is given
   std::string language;        // "en", "zh-Hans" or "zh-Hant" for this run only; empty = the profile's
+  // The picture's size in pixels; 0 keeps the headless app's own.
+  int width = 0, height = 0;
+  // Called once the screen has settled and its frame is drawn, before the PNG is written.
+  std::function<void(const ScreenLookView&)> inspect = nullptr;
 };
 
 struct ScreenLookResult {

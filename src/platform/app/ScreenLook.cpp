@@ -63,7 +63,7 @@ ScreenLookResult RunScreenLook(const ScreenLookOptions& options) {
   std::string argument;
   const ScreenEntry* entry = FindScreen(options.screen, &argument);
   if (!entry) return fail(kExitRefused, "no screen \"" + options.screen + "\"; the screens are:\n" + ScreenListText());
-  if (options.screenshotFile.empty()) return fail(kExitRefused, "--screen " + options.screen + " needs --screenshot FILE");
+  if (options.screenshotFile.empty() && !options.inspect) return fail(kExitRefused, "--screen " + options.screen + " needs --screenshot FILE");
   const int language = options.language.empty() ? 0 : LanguageCode(options.language);
   if (language < 0) return fail(kExitRefused, "--lang takes en, zh-Hans or zh-Hant");
 
@@ -86,6 +86,10 @@ ScreenLookResult RunScreenLook(const ScreenLookOptions& options) {
   }
 
   engine::HeadlessConfig config;
+  if (options.width > 0 && options.height > 0) {
+    config.width = options.width;
+    config.height = options.height;
+  }
   auto renderer = engine::CreateOffscreenRenderer(config.width, config.height);
   if (!renderer) return fail(kExitFault, "no offscreen renderer could be made for the screenshot");
   engine::HeadlessApp app(config);
@@ -118,7 +122,8 @@ ScreenLookResult RunScreenLook(const ScreenLookOptions& options) {
       return fail(kExitFault, "the screen " + options.screen + " could not be opened: " + opening.error);
     run(kSettleSeconds);
     renderer->Present();
-    if (!runtime::SaveShot(*renderer, options.screenshotFile))
+    if (options.inspect) options.inspect(ScreenLookView{gm, world.ui, *renderer});
+    if (!options.screenshotFile.empty() && !runtime::SaveShot(*renderer, options.screenshotFile))
       return fail(kExitFault, "the screenshot " + options.screenshotFile + " could not be written");
   }
   *clockOf = nullptr;

@@ -228,7 +228,9 @@ ZhiDaoPanel::Target ZhiDaoPanel::FindTarget(enZhiDao step) const {
       const engine::GameObject& dot = *gm->mainPanel->equipmentXiaoHongDianGo;
       if (!dot.activeInHierarchy() || dot.name() != "1") return {};
       if (gm->oldPlayerPanel && gm->oldPlayerPanel->IsShowing()) return {};
-      return {HandleOf(Find(gm->mainPanel->gameObject(), "Buttons/EquipmentButton")), {}, {0, 200}};
+      // The button sits in the lobby's lower row: closer than the other steps' fingers, so the
+      // bubble under the finger stays on the screen.
+      return {HandleOf(Find(gm->mainPanel->gameObject(), "Buttons/EquipmentButton")), {}, {0, 160}};
     }
     case enZhiDao::ClickEquipment: {
       if (!gm->equipmentPanel || !gm->equipmentPanel->IsShowing() || gm->equipmentPanel->IsFlipping()) return {};
