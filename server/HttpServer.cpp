@@ -1,5 +1,6 @@
 #include "server/HttpServer.h"
 
+#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <optional>
@@ -71,21 +72,33 @@ class Session : public std::enable_shared_from_this<Session> {
     in.contentType = std::string(req[http::field::content_type]);
     in.body = std::move(req.body());
     in.peer = peer_;
-    OutgoingReply out;
+    // The answer comes back to this connection's strand, from wherever it was finished; the
+    // connection reads nothing more until it has answered.
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    HttpServer::Reply reply = [self = shared_from_this(), answered, version = req.version(),
+                               keepAlive = req.keep_alive(), head = req.method() == http::verb::head](OutgoingReply out) {
+      if (answered->exchange(true)) return;
+      asio::dispatch(self->stream_.get_executor(), [self, version, keepAlive, head, out = std::move(out)]() mutable {
+        self->Respond(std::move(out), version, keepAlive, head);
+      });
+    };
     try {
-      out = handler_(in, NowMs());
+      handler_(in, NowMs(), reply);
     } catch (const std::exception& e) {
       std::clog << "request failed: " << e.what() << '\n';
-      out = OutgoingReply{};
-      out.status = 503;
+      OutgoingReply failed;
+      failed.status = 503;
+      reply(std::move(failed));
     }
-    auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(out.status),
-                                                                   req.version());
+  }
+
+  void Respond(OutgoingReply out, unsigned version, bool keepAlive, bool head) {
+    auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(out.status), version);
     if (!out.body.empty() || out.status == 200) res->set(http::field::content_type, out.contentType);
     res->set(http::field::cache_control, out.cacheControl);
     if (!out.allow.empty()) res->set(http::field::allow, out.allow);
-    res->keep_alive(req.keep_alive());
-    if (req.method() != http::verb::head) res->body() = std::move(out.body);
+    res->keep_alive(keepAlive);
+    if (!head) res->body() = std::move(out.body);
     res->prepare_payload();
     Write(res);
   }
@@ -133,8 +146,15 @@ struct HttpServer::Impl {
   }
 };
 
+HttpServer::Handler HttpServer::Synchronous(SyncHandler handler) {
+  return [handler = std::move(handler)](const IncomingRequest& in, std::int64_t nowMs, Reply reply) {
+    reply(handler(in, nowMs));
+  };
+}
+
 HttpServer::HttpServer(Service& service, const std::string& host, unsigned short port)
-    : HttpServer([&service](const IncomingRequest& in, std::int64_t nowMs) { return service.Handle(in, nowMs); },
+    : HttpServer([&service](const IncomingRequest& in, std::int64_t nowMs,
+                            Reply reply) { service.Handle(in, nowMs, std::move(reply)); },
                  service.config().readTimeoutSeconds, host, port) {}
 
 HttpServer::HttpServer(Handler handler, int readTimeoutSeconds, const std::string& host, unsigned short port)

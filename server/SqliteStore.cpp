@@ -1,0 +1,635 @@
+#include "server/SqliteStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string_view>
+
+#include <sqlite3.h>
+
+namespace ringfall::server {
+
+namespace {
+
+struct Migration {
+  int version;
+  const char* sql;
+};
+// Generated from server/sql/NNN_*.sql, in order.
+constexpr Migration kMigrations[] = {
+#include "ServerMigrations.inc"
+};
+
+// A prepared statement in use: bound on creation, reset (and unbound) when it goes.
+class Use {
+ public:
+  explicit Use(sqlite3_stmt* s) : s_(s) {}
+  ~Use() {
+    if (s_) {
+      sqlite3_reset(s_);
+      sqlite3_clear_bindings(s_);
+    }
+  }
+  Use(const Use&) = delete;
+  Use& operator=(const Use&) = delete;
+
+  bool ok() const { return s_ != nullptr; }
+  template <class... A>
+  Use& Bind(const A&... args) {
+    int i = 1;
+    (BindOne(i++, args), ...);
+    return *this;
+  }
+  int Step() { return s_ ? sqlite3_step(s_) : SQLITE_ERROR; }
+  bool Run() { return Step() == SQLITE_DONE; }
+  std::int64_t Int(int col) const { return sqlite3_column_int64(s_, col); }
+  double Real(int col) const { return sqlite3_column_double(s_, col); }
+  std::string Text(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, col));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s_, col))) : std::string();
+  }
+
+ private:
+  void BindOne(int i, std::int64_t v) { sqlite3_bind_int64(s_, i, v); }
+  void BindOne(int i, int v) { sqlite3_bind_int64(s_, i, v); }
+  void BindOne(int i, double v) { sqlite3_bind_double(s_, i, v); }
+  void BindOne(int i, const std::string& v) {
+    sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+  }
+  sqlite3_stmt* s_;
+};
+
+constexpr std::size_t kRecentKept = 16;
+constexpr std::size_t kPlayersRemembered = 100000;
+
+constexpr const char* kTouchPlayerSql =
+    "INSERT INTO players (user_id, first_seen_ms, last_seen_ms, last_signature) VALUES (?1, ?2, ?2, ?3) "
+    "ON CONFLICT (user_id) DO UPDATE SET last_seen_ms = ?2, last_signature = ?3";
+
+}  // namespace
+
+// One SQLite connection and its prepared statements; used by one thread at a time.
+struct SqliteStore::Connection {
+  sqlite3* db = nullptr;
+  std::map<const char*, sqlite3_stmt*> statements;
+  bool fullSync = true;
+
+  ~Connection() {
+    for (auto& [sql, s] : statements) sqlite3_finalize(s);
+    if (db) sqlite3_close(db);
+  }
+  sqlite3_stmt* Prepare(const char* sql) {
+    auto it = statements.find(sql);
+    if (it != statements.end()) return it->second;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) return nullptr;
+    statements[sql] = s;
+    return s;
+  }
+  bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+  // Commits of what a player was promised (an acknowledged upload) reach the disk before the
+  // answer; the bookkeeping around them (players seen, opponents handed out, analytics) is
+  // committed to the log without waiting for the disk, and reaches it with the next promised
+  // commit or checkpoint. A crash of the server loses neither; a power cut may lose the latter.
+  void Durable(bool full) {
+    if (full == fullSync) return;
+    if (sqlite3_stmt* s = Prepare(full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL")) {
+      sqlite3_step(s);
+      sqlite3_reset(s);
+      fullSync = full;
+    }
+  }
+};
+
+// A write waiting for the writer: an upload, or any other write.
+struct SqliteStore::Op {
+  std::unique_ptr<UploadRow> row;
+  int dailyCap = 0;
+  UploadJudge judge;
+  std::function<bool(Connection&)> apply;
+  Insert result = Insert::Failed;
+  std::int64_t id = 0;
+  Done<Insert> done;
+};
+
+// A read-only connection lent for one read and given back after it.
+class SqliteStore::Reader {
+ public:
+  explicit Reader(SqliteStore& store) : store_(store) {
+    {
+      std::lock_guard lock(store_.readersMutex_);
+      if (!store_.idleReaders_.empty()) {
+        c_ = std::move(store_.idleReaders_.back());
+        store_.idleReaders_.pop_back();
+      }
+    }
+    if (!c_) {
+      c_ = std::make_unique<Connection>();
+      if (sqlite3_open_v2(store_.path_.c_str(), &c_->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+          SQLITE_OK) {
+        c_.reset();
+        return;
+      }
+      sqlite3_busy_timeout(c_->db, 5000);
+      // Pages read through the mapping instead of a read call each.
+      c_->Exec("PRAGMA mmap_size=1073741824");
+    }
+  }
+  ~Reader() {
+    if (!c_) return;
+    std::lock_guard lock(store_.readersMutex_);
+    store_.idleReaders_.push_back(std::move(c_));
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  explicit operator bool() const { return c_ != nullptr; }
+  Connection& operator*() { return *c_; }
+  Connection* operator->() { return c_.get(); }
+
+ private:
+  SqliteStore& store_;
+  std::unique_ptr<Connection> c_;
+};
+
+SqliteStore::SqliteStore(Options options) : options_(options), writer_(std::make_unique<Connection>()) {}
+
+SqliteStore::~SqliteStore() { Close(); }
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dataDir, std::string* error, Options options) {
+  // The allocation statistics take one lock the whole process shares on every allocation; no
+  // one reads them. Only possible before the library starts (a later call changes nothing).
+  static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)configured;
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  std::unique_ptr<SqliteStore> store(new SqliteStore(options));
+  store->path_ = (std::filesystem::path(dataDir) / "ringfall-server.sqlite").string();
+  const std::string& path = store->path_;
+  Connection& w = *store->writer_;
+  if (sqlite3_open_v2(path.c_str(), &w.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    if (error) *error = "cannot open " + path + ": " + sqlite3_errmsg(w.db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(w.db, 5000);
+  // WAL with full syncs: a committed transaction survives a crash or power loss, which is
+  // what an acknowledged upload promises (the lighter writes relax it: see Durable).
+  if (!w.Exec("PRAGMA journal_mode=WAL") || !w.Exec("PRAGMA synchronous=FULL") || !w.Exec("PRAGMA foreign_keys=ON")) {
+    if (error) *error = "cannot set up " + path + ": " + sqlite3_errmsg(w.db);
+    return nullptr;
+  }
+  if (!store->Migrate(error)) return nullptr;
+  {
+    std::lock_guard lock(store->poolMutex_);
+    if (!store->LoadPoolLocked(w)) {
+      if (error) *error = "cannot read the pool of " + path + ": " + sqlite3_errmsg(w.db);
+      return nullptr;
+    }
+  }
+  store->writerThread_ = std::thread([s = store.get()] { s->WriterLoop(); });
+  return store;
+}
+
+bool SqliteStore::Migrate(std::string* error) {
+  Connection& w = *writer_;
+  if (!w.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)")) {
+    if (error) *error = std::string("cannot create the schema table: ") + sqlite3_errmsg(w.db);
+    return false;
+  }
+  int current = 0;
+  {
+    Use q(w.Prepare("SELECT COALESCE(MAX(version), 0) FROM schema_version"));
+    if (q.Step() == SQLITE_ROW) current = static_cast<int>(q.Int(0));
+  }
+  for (const Migration& m : kMigrations) {
+    if (m.version <= current) continue;
+    if (!w.Exec("BEGIN IMMEDIATE")) return false;
+    if (!w.Exec(m.sql)) {
+      if (error) *error = "migration " + std::to_string(m.version) + " failed: " + sqlite3_errmsg(w.db);
+      w.Exec("ROLLBACK");
+      return false;
+    }
+    w.Exec("DELETE FROM schema_version");
+    Use set(w.Prepare("INSERT INTO schema_version (version) VALUES (?)"));
+    if (!set.Bind(m.version).Run() || !w.Exec("COMMIT")) {
+      if (error) *error = std::string("cannot record the schema version: ") + sqlite3_errmsg(w.db);
+      w.Exec("ROLLBACK");
+      return false;
+    }
+    current = m.version;
+  }
+  return true;
+}
+
+int SqliteStore::SchemaVersion() {
+  Reader r(*this);
+  if (!r) return 0;
+  Use q(r->Prepare("SELECT COALESCE(MAX(version), 0) FROM schema_version"));
+  return q.Step() == SQLITE_ROW ? static_cast<int>(q.Int(0)) : 0;
+}
+
+// --- The writer.
+
+void SqliteStore::Enqueue(std::unique_ptr<Op> op) {
+  {
+    std::lock_guard lock(queueMutex_);
+    if (!closing_) {
+      queue_.push_back(std::move(op));
+      queueReady_.notify_one();
+      return;
+    }
+  }
+  op->done(Insert::Failed);
+}
+
+void SqliteStore::Write(std::function<bool(Connection&)> apply, Done<bool> done) {
+  auto op = std::make_unique<Op>();
+  op->apply = std::move(apply);
+  op->done = [done = std::move(done)](Insert result) { done(result == Insert::Stored); };
+  Enqueue(std::move(op));
+}
+
+void SqliteStore::WriterLoop() {
+  std::vector<std::unique_ptr<Op>> batch;
+  for (;;) {
+    {
+      std::unique_lock lock(queueMutex_);
+      queueReady_.wait(lock, [this] { return !queue_.empty() || closing_; });
+      if (queue_.empty()) return;  // closing, and everything queued is done
+      batch.swap(queue_);
+    }
+    CommitBatch(batch);
+    for (auto& op : batch) op->done(op->result);
+    batch.clear();
+  }
+}
+
+void SqliteStore::Close() {
+  {
+    std::lock_guard lock(queueMutex_);
+    closing_ = true;
+  }
+  queueReady_.notify_all();
+  if (writerThread_.joinable()) writerThread_.join();
+}
+
+void SqliteStore::CommitBatch(std::vector<std::unique_ptr<Op>>& batch) {
+  Connection& w = *writer_;
+  // Only an upload was promised the disk; a batch without one is not waited for.
+  w.Durable(std::any_of(batch.begin(), batch.end(), [](const auto& op) { return op->row != nullptr; }));
+  if (!w.Exec("BEGIN IMMEDIATE")) return;  // every result stays Failed
+  bool servable = false;
+  for (auto& op : batch) {
+    if (!w.Exec("SAVEPOINT write")) continue;
+    op->result = op->row ? ApplyUpload(*op) : (op->apply(w) ? Insert::Stored : Insert::Failed);
+    if (op->result != Insert::Stored) w.Exec("ROLLBACK TO write");
+    w.Exec("RELEASE write");
+    servable = servable || (op->result == Insert::Stored && op->row && op->row->lockString.empty());
+  }
+  bool committed = true;
+  if (servable && options_.announceServable) {
+    Use bump(w.Prepare("UPDATE pool_version SET version = version + 1"));
+    committed = bump.Run();
+  }
+  committed = committed && w.Exec("COMMIT");
+  if (!committed) {
+    w.Exec("ROLLBACK");
+    for (auto& op : batch)
+      if (op->result == Insert::Stored) op->result = Insert::Failed;
+    return;
+  }
+  batches_.fetch_add(1);
+  if (!servable) return;
+  // Before any completion: a fetch after the acknowledgement can be handed the run.
+  std::lock_guard lock(poolMutex_);
+  for (auto& op : batch) {
+    if (op->result != Insert::Stored || !op->row || !op->row->lockString.empty()) continue;
+    const UploadRow& r = *op->row;
+    pool_.Put(r.matchStage, r.protocolVersion, r.userId,
+              {op->id, r.matchId, r.minEquipStage, r.maxEquipStage, r.receivedMs});
+  }
+}
+
+// Inside the batch's transaction; the caller's savepoint undoes what a failure or a repeat left.
+SqliteStore::Insert SqliteStore::ApplyUpload(Op& op) {
+  Connection& w = *writer_;
+  UploadRow& r = *op.row;
+  {
+    Use q(w.Prepare("SELECT 1 FROM uploads WHERE user_id = ? AND match_id = ?"));
+    const int rc = q.Bind(r.userId, r.matchId).Step();
+    if (rc == SQLITE_ROW) return Insert::Duplicate;
+    if (rc != SQLITE_DONE) return Insert::Failed;
+  }
+  if (op.judge.decide) {
+    std::vector<IssueRow> issues;
+    Use q(w.Prepare(
+        "SELECT opponent_match_id, opponent_last_t, opponent_last_hp FROM issues "
+        "WHERE user_id = ? AND match_stage = ? AND issued_ms >= ?"));
+    q.Bind(r.userId, r.matchStage, op.judge.issuesSinceMs);
+    int rc;
+    while ((rc = q.Step()) == SQLITE_ROW) issues.push_back({q.Text(0), q.Real(1), q.Int(2)});
+    if (rc != SQLITE_DONE) return Insert::Failed;
+    op.judge.decide(r, issues);
+  }
+  {
+    Use q(w.Prepare(
+        "INSERT INTO uploads (user_id, match_id, received_ms, protocol_version, match_stage, min_equip_stage, "
+        "max_equip_stage, cid, user_ip, lock_string, points, day, record_json) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?) ON CONFLICT (user_id, match_id) DO NOTHING"));
+    if (!q.Bind(r.userId, r.matchId, r.receivedMs, r.protocolVersion, r.matchStage, r.minEquipStage, r.maxEquipStage,
+                r.cid, r.userIp, r.lockString, r.day, r.recordJson)
+             .Run())
+      return Insert::Failed;
+  }
+  if (sqlite3_changes(w.db) == 0) return Insert::Duplicate;
+  op.id = sqlite3_last_insert_rowid(w.db);
+  {
+    Use touch(w.Prepare(kTouchPlayerSql));
+    if (!touch.Bind(r.userId, r.receivedMs, r.signature).Run()) return Insert::Failed;
+  }
+  if (r.updatePlayer) {
+    Use name(w.Prepare("UPDATE players SET nickname = ?, cid = CASE WHEN ? >= 0 THEN ? ELSE cid END WHERE user_id = ?"));
+    if (!name.Bind(r.nickname, r.cid, r.cid, r.userId).Run()) return Insert::Failed;
+  }
+  if (r.points > 0) {
+    int victories = 0;
+    {
+      Use q(w.Prepare("SELECT victories FROM day_scores WHERE day = ? AND user_id = ?"));
+      if (q.Bind(r.day, r.userId).Step() == SQLITE_ROW) victories = static_cast<int>(q.Int(0));
+    }
+    if (victories < op.dailyCap) {
+      Use score(w.Prepare(
+          "INSERT INTO day_scores (day, user_id, score, victories, reached_ms) VALUES (?1, ?2, ?3, 1, ?4) "
+          "ON CONFLICT (day, user_id) DO UPDATE SET score = score + ?3, victories = victories + 1, reached_ms = ?4"));
+      if (!score.Bind(r.day, r.userId, r.points, r.receivedMs).Run()) return Insert::Failed;
+      if (r.cid >= 0) {
+        Use country(w.Prepare(
+            "INSERT INTO country_scores (day, cid, score) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT (day, cid) DO UPDATE SET score = score + ?3"));
+        if (!country.Bind(r.day, r.cid, r.points).Run()) return Insert::Failed;
+      }
+      Use mark(w.Prepare("UPDATE uploads SET points = ? WHERE id = ?"));
+      if (!mark.Bind(r.points, op.id).Run()) return Insert::Failed;
+    }
+  }
+  return Insert::Stored;
+}
+
+void SqliteStore::AddUpload(UploadRow row, int dailyCap, UploadJudge judge, Done<Insert> done) {
+  auto op = std::make_unique<Op>();
+  op->row = std::make_unique<UploadRow>(std::move(row));
+  op->dailyCap = dailyCap;
+  op->judge = std::move(judge);
+  op->done = std::move(done);
+  Enqueue(std::move(op));
+}
+
+void SqliteStore::TouchPlayer(const std::string& userId, std::int64_t nowMs, const std::string& signature,
+                              Done<bool> done) {
+  constexpr std::int64_t kSeenPrecisionMs = 60 * 1000;
+  constexpr std::size_t kSeenRemembered = 100000 / kSeenShards;
+  SeenShard& shard = seenShards_[std::hash<std::string>{}(userId) % kSeenShards];
+  {
+    std::lock_guard lock(shard.mutex);
+    if (auto it = shard.seen.find(userId); it != shard.seen.end() && nowMs - it->second.first < kSeenPrecisionMs &&
+                                            nowMs >= it->second.first && it->second.second == signature) {
+      done(true);
+      return;
+    }
+    // Noted now, so the requests that follow at once are not written again; forgotten if the
+    // write fails.
+    if (shard.seen.size() >= kSeenRemembered) shard.seen.clear();
+    shard.seen[userId] = {nowMs, signature};
+  }
+  Write(
+      [userId, nowMs, signature](Connection& w) {
+        Use q(w.Prepare(kTouchPlayerSql));
+        return q.Bind(userId, nowMs, signature).Run();
+      },
+      [this, &shard, userId, done = std::move(done)](bool ok) {
+        if (!ok) {
+          std::lock_guard lock(shard.mutex);
+          shard.seen.erase(userId);
+        }
+        done(ok);
+      });
+}
+
+void SqliteStore::SetCountry(const std::string& userId, int cid, Done<bool> done) {
+  Write(
+      [userId, cid](Connection& w) {
+        Use q(w.Prepare("UPDATE players SET cid = ? WHERE user_id = ?"));
+        return q.Bind(cid, userId).Run();
+      },
+      std::move(done));
+}
+
+void SqliteStore::SetNickname(const std::string& userId, const std::string& nickname, Done<bool> done) {
+  Write(
+      [userId, nickname](Connection& w) {
+        Use q(w.Prepare("UPDATE players SET nickname = ? WHERE user_id = ?"));
+        return q.Bind(nickname, userId).Run();
+      },
+      std::move(done));
+}
+
+void SqliteStore::AddIssue(const std::string& userId, int stage, const IssueRow& issue, std::int64_t nowMs,
+                           Done<bool> done) {
+  {
+    RecentShard& shard = recentShards_[std::hash<std::string>{}(userId) % kRecentShards];
+    std::lock_guard lock(shard.mutex);
+    // A player not remembered is read from the file when asked, which has this one by then.
+    if (auto it = shard.byUser.find(userId); it != shard.byUser.end()) {
+      std::vector<std::string>& recent = it->second;
+      if (recent.size() >= kRecentKept) recent.erase(recent.begin());
+      recent.push_back(issue.opponentMatchId);
+    }
+  }
+  Write(
+      [userId, stage, issue, nowMs](Connection& w) {
+        Use q(w.Prepare(
+            "INSERT INTO issues (user_id, match_stage, opponent_match_id, opponent_last_t, opponent_last_hp, "
+            "issued_ms) VALUES (?, ?, ?, ?, ?, ?)"));
+        return q.Bind(userId, stage, issue.opponentMatchId, issue.opponentLastT, issue.opponentLastHp, nowMs).Run();
+      },
+      std::move(done));
+}
+
+void SqliteStore::AddAnalytics(std::int64_t nowMs, const std::string& userId, int type, const std::string& appVersion,
+                               const std::string& channel, const std::string& recordJson, Done<bool> done) {
+  Write(
+      [=](Connection& w) {
+        Use q(w.Prepare(
+            "INSERT INTO analytics (received_ms, user_id, analytics_type, app_version, channel, record_json) "
+            "VALUES (?, ?, ?, ?, ?, ?)"));
+        return q.Bind(nowMs, userId, type, appVersion, channel, recordJson).Run();
+      },
+      std::move(done));
+}
+
+// --- Reads, each on a read-only connection of its own.
+
+bool SqliteStore::LoadPoolLocked(Connection& c) {
+  // One read transaction: the version and the runs it stands for.
+  if (!c.Exec("BEGIN")) return false;
+  std::int64_t version = -1;
+  bool ok = false;
+  {
+    Use v(c.Prepare("SELECT version FROM pool_version"));
+    if (v.Step() == SQLITE_ROW) version = v.Int(0);
+  }
+  {
+    pool_.Clear();
+    Use q(c.Prepare(
+        "SELECT u.id, u.user_id, u.match_id, u.min_equip_stage, u.max_equip_stage, u.received_ms, u.match_stage, "
+        "u.protocol_version FROM uploads u JOIN (SELECT MAX(id) AS id FROM uploads WHERE lock_string = '' "
+        "GROUP BY match_stage, protocol_version, user_id) latest ON u.id = latest.id ORDER BY u.received_ms, u.id"));
+    int rc;
+    while ((rc = q.Step()) == SQLITE_ROW)
+      pool_.Put(static_cast<int>(q.Int(6)), static_cast<int>(q.Int(7)), q.Text(1),
+                {q.Int(0), q.Text(2), static_cast<int>(q.Int(3)), static_cast<int>(q.Int(4)), q.Int(5)});
+    ok = rc == SQLITE_DONE && version >= 0;
+  }
+  c.Exec("COMMIT");
+  if (ok) poolVersion_ = version;
+  return ok;
+}
+
+std::optional<std::int64_t> SqliteStore::ChooseOpponent(int stage, int protocolVersion, const std::string& asker,
+                                                        std::int64_t sinceMs, int lo, int hi,
+                                                        const std::vector<std::string>& recent,
+                                                        const std::function<std::size_t(std::size_t)>& pick) {
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+  std::int64_t next = nextPoolCheckNs_.load();
+  if (now >= next && nextPoolCheckNs_.compare_exchange_strong(next, now + 1'000'000)) {
+    Reader r(*this);
+    if (!r) return std::nullopt;
+    std::int64_t version = -1;
+    {
+      Use v(r->Prepare("SELECT version FROM pool_version"));
+      if (v.Step() == SQLITE_ROW) version = v.Int(0);
+    }
+    std::lock_guard lock(poolMutex_);
+    // Another process stored servable runs: read the pool again. The writer puts its own runs
+    // under the same lock after their commit, so none is lost to the reread.
+    if (version != poolVersion_ && !LoadPoolLocked(*r)) return std::nullopt;
+    return pool_.Choose(stage, protocolVersion, asker, sinceMs, lo, hi, recent, pick);
+  }
+  std::lock_guard lock(poolMutex_);
+  return pool_.Choose(stage, protocolVersion, asker, sinceMs, lo, hi, recent, pick);
+}
+
+bool SqliteStore::HasUpload(const std::string& userId, const std::string& matchId) {
+  Reader r(*this);
+  if (!r) return false;
+  Use q(r->Prepare("SELECT 1 FROM uploads WHERE user_id = ? AND match_id = ?"));
+  return q.Bind(userId, matchId).Step() == SQLITE_ROW;
+}
+
+std::vector<std::string> SqliteStore::LastIssuedMatchIds(const std::string& userId, int count) {
+  std::vector<std::string> out;
+  RecentShard& shard = recentShards_[std::hash<std::string>{}(userId) % kRecentShards];
+  const bool kept = count >= 0 && static_cast<std::size_t>(count) <= kRecentKept;
+  if (kept) {
+    std::lock_guard lock(shard.mutex);
+    if (auto it = shard.byUser.find(userId); it != shard.byUser.end()) {
+      const std::vector<std::string>& recent = it->second;
+      for (auto i = recent.rbegin(); i != recent.rend() && out.size() < static_cast<std::size_t>(count); ++i)
+        out.push_back(*i);
+      return out;
+    }
+  }
+  std::vector<std::string> newestFirst;
+  {
+    Reader r(*this);
+    if (!r) return out;
+    Use q(r->Prepare(
+        "SELECT opponent_match_id FROM issues WHERE user_id = ? ORDER BY issued_ms DESC, id DESC LIMIT ?"));
+    q.Bind(userId, kept ? static_cast<int>(kRecentKept) : count);
+    int rc;
+    while ((rc = q.Step()) == SQLITE_ROW) newestFirst.push_back(q.Text(0));
+    if (rc != SQLITE_DONE) return out;
+  }
+  if (kept) {
+    std::lock_guard lock(shard.mutex);
+    if (shard.byUser.size() >= kPlayersRemembered / kRecentShards) shard.byUser.clear();
+    // Another fetch of the player may have remembered it meanwhile; either account will do.
+    auto [it, added] = shard.byUser.try_emplace(userId, newestFirst.rbegin(), newestFirst.rend());
+    (void)it;
+    (void)added;
+  }
+  newestFirst.resize(std::min(newestFirst.size(), static_cast<std::size_t>(std::max(count, 0))));
+  return newestFirst;
+}
+
+std::optional<std::string> SqliteStore::UploadRecord(std::int64_t id) {
+  Reader r(*this);
+  if (!r) return std::nullopt;
+  Use q(r->Prepare("SELECT record_json FROM uploads WHERE id = ?"));
+  if (q.Bind(id).Step() != SQLITE_ROW) return std::nullopt;
+  return q.Text(0);
+}
+
+Store::StageCount SqliteStore::CountServable(int stage, int protocolVersion, const std::string& seedAddress) {
+  StageCount c;
+  Reader r(*this);
+  if (!r) return c;
+  Use q(r->Prepare(
+      "SELECT COALESCE(SUM(user_ip = ?3), 0), COALESCE(SUM(user_ip <> ?3), 0) FROM uploads "
+      "WHERE match_stage = ?1 AND protocol_version = ?2 AND lock_string = ''"));
+  q.Bind(stage, protocolVersion, seedAddress);
+  if (q.Step() == SQLITE_ROW) {
+    c.seeded = static_cast<int>(q.Int(0));
+    c.others = static_cast<int>(q.Int(1));
+  }
+  return c;
+}
+
+std::vector<ScoreRow> SqliteStore::DayTable(const std::string& day, int limit) {
+  std::vector<ScoreRow> out;
+  Reader r(*this);
+  if (!r) return out;
+  Use q(r->Prepare(
+      "SELECT d.user_id, COALESCE(p.nickname, ''), COALESCE(p.cid, -1), d.score FROM day_scores d "
+      "LEFT JOIN players p ON p.user_id = d.user_id WHERE d.day = ? AND d.score > 0 "
+      "ORDER BY d.score DESC, d.reached_ms ASC, d.user_id ASC LIMIT ?"));
+  q.Bind(day, limit);
+  while (q.Step() == SQLITE_ROW)
+    out.push_back({q.Text(0), q.Text(1), static_cast<int>(q.Int(2)), static_cast<int>(q.Int(3))});
+  return out;
+}
+
+int SqliteStore::PlaceOf(const std::string& day, const std::string& userId, int* score) {
+  if (score) *score = 0;
+  Reader r(*this);
+  if (!r) return 0;
+  std::int64_t own = 0, reached = 0;
+  {
+    Use q(r->Prepare("SELECT score, reached_ms FROM day_scores WHERE day = ? AND user_id = ?"));
+    if (q.Bind(day, userId).Step() != SQLITE_ROW) return 0;
+    own = q.Int(0);
+    reached = q.Int(1);
+  }
+  if (score) *score = static_cast<int>(own);
+  if (own <= 0) return 0;
+  Use q(r->Prepare(
+      "SELECT COUNT(*) FROM day_scores WHERE day = ?1 AND score > 0 AND (score > ?2 OR (score = ?2 AND "
+      "(reached_ms < ?3 OR (reached_ms = ?3 AND user_id < ?4))))"));
+  if (q.Bind(day, own, reached, userId).Step() != SQLITE_ROW) return 0;
+  return static_cast<int>(q.Int(0)) + 1;
+}
+
+std::map<int, int> SqliteStore::CountryScores(const std::string& day) {
+  std::map<int, int> out;
+  Reader r(*this);
+  if (!r) return out;
+  Use q(r->Prepare("SELECT cid, score FROM country_scores WHERE day = ? AND score > 0"));
+  q.Bind(day);
+  while (q.Step() == SQLITE_ROW) out[static_cast<int>(q.Int(0))] = static_cast<int>(q.Int(1));
+  return out;
+}
+
+}  // namespace ringfall::server
