@@ -95,9 +95,9 @@ int RunSeed(const SeedOptions& o, Store& store, const Config& config, std::int64
       row.recordJson = PlayerMatchRecordToJson(run);
       const bool touched = Store::Wait<bool>([&](auto done) { store.TouchPlayer(run.userId, nowMs, kSeedAddress, done); });
       const bool named = touched && Store::Wait<bool>([&](auto done) { store.SetNickname(run.userId, run.nickname, done); });
-      if (!named || Store::Wait<Store::Insert>([&](auto done) {
+      if (!named || Store::Wait<Store::UploadResult>([&](auto done) {
                       store.AddUpload(row, config.dailyVictoryCap, {}, done);
-                    }) == Store::Insert::Failed) {
+                    }).insert == Store::Insert::Failed) {
         err << "seed: stage " << stage << ": the store could not take run " << run.matchId << '\n';
         return kSeedFault;
       }

@@ -262,7 +262,13 @@ void Service::Upload(const Caller& caller, const std::string& data, int version,
   row.nickname = r.nickname;
 
   UploadJudge judge;
+  // A run that may be served is ready to hand out the moment it is stored.
+  std::shared_ptr<const ServedRun> servable;
+  auto lockedByJudge = std::make_shared<bool>(false);
   if (r.lockString.empty()) {
+    const PlayerMatchRecord served = Served(r, r.matchStage);
+    servable = std::make_shared<const ServedRun>(
+        ServedRun{PlayerMatchRecordToJson(served), {served.matchId, served.fd.back().t, served.fd.back().hp}});
     // What the run scores depends on the opponents handed to its sender, which the store
     // knows in order with this upload; everything else is settled here.
     judge.issuesSinceMs = nowMs - kIssueWindowMs;
@@ -274,8 +280,8 @@ void Service::Upload(const Caller& caller, const std::string& data, int version,
       r.lockString = "victory";
       lockedJson = PlayerMatchRecordToJson(r);
     }
-    judge.decide = [own, isVictory, stage, lockedJson = std::move(lockedJson)](UploadRow& row,
-                                                                               const std::vector<IssueRow>& issues) {
+    judge.decide = [own, isVictory, stage, lockedJson = std::move(lockedJson), lockedByJudge](
+                       UploadRow& row, const std::vector<IssueRow>& issues) {
       const bool finished = own.hp > 0;
       const bool beaten = std::any_of(issues.begin(), issues.end(), [&](const IssueRow& o) {
         const long long theirs = Centiseconds(o.opponentLastT), mine = Centiseconds(own.t);
@@ -288,6 +294,7 @@ void Service::Upload(const Caller& caller, const std::string& data, int version,
         row.lockString = "victory";
         row.recordJson = lockedJson;
         row.updatePlayer = false;
+        *lockedByJudge = true;
         std::clog << "kept, not scored: " << row.matchId << " (victory)\n";
       }
     };
@@ -295,10 +302,27 @@ void Service::Upload(const Caller& caller, const std::string& data, int version,
     std::clog << "kept, not scored: " << r.matchId << " (" << r.lockString << ")\n";
   }
   store_.AddUpload(std::move(row), config_.dailyVictoryCap, std::move(judge),
-                   [this, userId = r.userId, reply = std::move(reply), ack = Ack(caller.key)](Store::Insert result) mutable {
-                     if (result == Store::Insert::Duplicate) RefundUser(userId, 0);
-                     reply(result == Store::Insert::Failed ? Transient(503) : std::move(ack));
+                   [this, userId = r.userId, servable = std::move(servable), lockedByJudge, reply = std::move(reply),
+                    ack = Ack(caller.key)](Store::UploadResult result) mutable {
+                     if (result.insert == Store::Insert::Duplicate) RefundUser(userId, 0);
+                     if (result.insert == Store::Insert::Stored && servable && !*lockedByJudge)
+                       RememberServed(result.id, std::move(servable));
+                     reply(result.insert == Store::Insert::Failed ? Transient(503) : std::move(ack));
                    });
+}
+
+void Service::RememberServed(std::int64_t id, std::shared_ptr<const ServedRun> run) {
+  ServedShard& shard = served_[static_cast<std::size_t>(id) % kServedShards];
+  std::lock_guard lock(shard.mutex);
+  if (!shard.runs.emplace(id, run).second) return;
+  shard.order.push_back(id);
+  shard.bytes += run->json.size();
+  while (shard.bytes > kServedCacheBytes / kServedShards && shard.order.size() > 1) {
+    const auto old = shard.runs.find(shard.order.front());
+    shard.bytes -= old->second->json.size();
+    shard.runs.erase(old);
+    shard.order.pop_front();
+  }
 }
 
 std::shared_ptr<const Service::ServedRun> Service::ServedFor(std::int64_t id, int stage) {
@@ -314,17 +338,7 @@ std::shared_ptr<const Service::ServedRun> Service::ServedFor(std::int64_t id, in
   if (served.fd.size() < 2) return nullptr;
   auto run = std::make_shared<const ServedRun>(
       ServedRun{PlayerMatchRecordToJson(served), {served.matchId, served.fd.back().t, served.fd.back().hp}});
-  std::lock_guard lock(shard.mutex);
-  if (shard.runs.emplace(id, run).second) {
-    shard.order.push_back(id);
-    shard.bytes += run->json.size();
-    while (shard.bytes > kServedCacheBytes / kServedShards && shard.order.size() > 1) {
-      const auto old = shard.runs.find(shard.order.front());
-      shard.bytes -= old->second->json.size();
-      shard.runs.erase(old);
-      shard.order.pop_front();
-    }
-  }
+  RememberServed(id, run);
   return run;
 }
 

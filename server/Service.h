@@ -66,6 +66,7 @@ class Service {
   bool UserAllowed(const std::string& userId, int type);
   void RefundUser(const std::string& userId, int type);
   std::shared_ptr<const ServedRun> ServedFor(std::int64_t id, int stage);
+  void RememberServed(std::int64_t id, std::shared_ptr<const ServedRun> run);
 
   Config config_;
   Store& store_;

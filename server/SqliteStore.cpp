@@ -6,7 +6,9 @@
 #include <map>
 #include <string_view>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace ringfall::server {
 
@@ -73,8 +75,6 @@ constexpr const char* kTouchPlayerSql =
 struct SqliteStore::Connection {
   sqlite3* db = nullptr;
   std::map<const char*, sqlite3_stmt*> statements;
-  bool fullSync = true;
-
   ~Connection() {
     for (auto& [sql, s] : statements) sqlite3_finalize(s);
     if (db) sqlite3_close(db);
@@ -88,18 +88,6 @@ struct SqliteStore::Connection {
     return s;
   }
   bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-  // Commits of what a player was promised (an acknowledged upload) reach the disk before the
-  // answer; the bookkeeping around them (players seen, opponents handed out, analytics) is
-  // committed to the log without waiting for the disk, and reaches it with the next promised
-  // commit or checkpoint. A crash of the server loses neither; a power cut may lose the latter.
-  void Durable(bool full) {
-    if (full == fullSync) return;
-    if (sqlite3_stmt* s = Prepare(full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL")) {
-      sqlite3_step(s);
-      sqlite3_reset(s);
-      fullSync = full;
-    }
-  }
 };
 
 // A write waiting for the writer: an upload, or any other write.
@@ -110,7 +98,7 @@ struct SqliteStore::Op {
   std::function<bool(Connection&)> apply;
   Insert result = Insert::Failed;
   std::int64_t id = 0;
-  Done<Insert> done;
+  Done<UploadResult> done;
 };
 
 // A read-only connection lent for one read and given back after it.
@@ -154,7 +142,10 @@ class SqliteStore::Reader {
 
 SqliteStore::SqliteStore(Options options) : options_(options), writer_(std::make_unique<Connection>()) {}
 
-SqliteStore::~SqliteStore() { Close(); }
+SqliteStore::~SqliteStore() {
+  Close();
+  if (walFd_ >= 0) ::close(walFd_);
+}
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dataDir, std::string* error, Options options) {
   // The allocation statistics take one lock the whole process shares on every allocation; no
@@ -173,13 +164,29 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dataDir, std::
     return nullptr;
   }
   sqlite3_busy_timeout(w.db, 5000);
-  // WAL with full syncs: a committed transaction survives a crash or power loss, which is
-  // what an acknowledged upload promises (the lighter writes relax it: see Durable).
+  // WAL with full syncs while the schema is set up; a committed transaction survives a crash
+  // or power loss, which is what an acknowledged upload promises.
   if (!w.Exec("PRAGMA journal_mode=WAL") || !w.Exec("PRAGMA synchronous=FULL") || !w.Exec("PRAGMA foreign_keys=ON")) {
     if (error) *error = "cannot set up " + path + ": " + sqlite3_errmsg(w.db);
     return nullptr;
   }
   if (!store->Migrate(error)) return nullptr;
+  // From here on a commit only writes the log; the syncer makes it durable (see SyncLoop), and
+  // the checkpointer copies it back into the file beside the writer, never in its way.
+  if (!w.Exec("PRAGMA synchronous=NORMAL") || !w.Exec("PRAGMA wal_autocheckpoint=0")) {
+    if (error) *error = "cannot set up " + path + ": " + sqlite3_errmsg(w.db);
+    return nullptr;
+  }
+  const char* wal = sqlite3_filename_wal(sqlite3_db_filename(w.db, "main"));
+  store->walFd_ = wal ? ::open(wal, O_RDONLY | O_CLOEXEC) : -1;
+  // The log's own name must survive a power cut too, not only its content.
+  const int folder = ::open(std::filesystem::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool folderSynced = folder >= 0 && ::fsync(folder) == 0;
+  if (folder >= 0) ::close(folder);
+  if (store->walFd_ < 0 || !folderSynced) {
+    if (error) *error = "cannot open the log of " + path + " for syncing";
+    return nullptr;
+  }
   {
     std::lock_guard lock(store->poolMutex_);
     if (!store->LoadPoolLocked(w)) {
@@ -188,6 +195,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dataDir, std::
     }
   }
   store->writerThread_ = std::thread([s = store.get()] { s->WriterLoop(); });
+  store->syncThread_ = std::thread([s = store.get()] { s->SyncLoop(); });
+  store->checkpointThread_ = std::thread([s = store.get()] { s->CheckpointLoop(); });
   return store;
 }
 
@@ -240,28 +249,87 @@ void SqliteStore::Enqueue(std::unique_ptr<Op> op) {
       return;
     }
   }
-  op->done(Insert::Failed);
+  op->done({Insert::Failed, 0});
 }
 
 void SqliteStore::Write(std::function<bool(Connection&)> apply, Done<bool> done) {
   auto op = std::make_unique<Op>();
   op->apply = std::move(apply);
-  op->done = [done = std::move(done)](Insert result) { done(result == Insert::Stored); };
+  op->done = [done = std::move(done)](UploadResult result) { done(result.insert == Insert::Stored); };
   Enqueue(std::move(op));
 }
 
 void SqliteStore::WriterLoop() {
-  std::vector<std::unique_ptr<Op>> batch;
+  std::vector<std::unique_ptr<Op>> batch, promised;
   for (;;) {
     {
       std::unique_lock lock(queueMutex_);
       queueReady_.wait(lock, [this] { return !queue_.empty() || closing_; });
-      if (queue_.empty()) return;  // closing, and everything queued is done
+      if (queue_.empty()) break;  // closing, and everything queued is done
       batch.swap(queue_);
     }
     CommitBatch(batch);
-    for (auto& op : batch) op->done(op->result);
+    // The bookkeeping is answered once committed; an acknowledged upload (a repeat too: its
+    // first copy may be in this very commit) once the log holding it is on the disk.
+    for (auto& op : batch) {
+      if (op->row && op->result != Insert::Failed)
+        promised.push_back(std::move(op));
+      else
+        op->done({op->result, op->id});
+    }
     batch.clear();
+    if (!promised.empty()) {
+      std::lock_guard lock(syncMutex_);
+      for (auto& op : promised) syncQueue_.push_back(std::move(op));
+      syncReady_.notify_one();
+    }
+    promised.clear();
+    if (++batchesSinceCheckpoint_ >= 64) {
+      batchesSinceCheckpoint_ = 0;
+      checkpointWanted_.store(true);
+    }
+  }
+  {
+    std::lock_guard lock(syncMutex_);
+    syncClosing_ = true;
+  }
+  syncReady_.notify_all();
+}
+
+// One sync covers every commit before it, so while one is under way the next batches'
+// uploads gather for the next.
+void SqliteStore::SyncLoop() {
+  std::vector<std::unique_ptr<Op>> waiting;
+  for (;;) {
+    {
+      std::unique_lock lock(syncMutex_);
+      syncReady_.wait(lock, [this] { return !syncQueue_.empty() || syncClosing_; });
+      if (syncQueue_.empty()) return;
+      waiting.swap(syncQueue_);
+    }
+    // Committed but maybe not on the disk: a retry finds the stored copy and is acknowledged.
+    const bool synced = ::fdatasync(walFd_) == 0;
+    for (auto& op : waiting) op->done({synced ? op->result : Insert::Failed, op->id});
+    waiting.clear();
+  }
+}
+
+// Copies the log back into the file now and then, beside the writer (a passive checkpoint
+// never holds the writer up), so the log does not grow without end.
+void SqliteStore::CheckpointLoop() {
+  Connection c;
+  if (sqlite3_open_v2(path_.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) return;
+  sqlite3_busy_timeout(c.db, 5000);
+  c.Exec("PRAGMA synchronous=NORMAL");
+  c.Exec("PRAGMA wal_autocheckpoint=0");
+  std::unique_lock lock(checkpointMutex_);
+  while (!checkpointClosing_) {
+    checkpointReady_.wait_for(lock, std::chrono::milliseconds(100));
+    if (checkpointClosing_) break;
+    if (!checkpointWanted_.exchange(false)) continue;
+    lock.unlock();
+    sqlite3_wal_checkpoint_v2(c.db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    lock.lock();
   }
 }
 
@@ -272,12 +340,17 @@ void SqliteStore::Close() {
   }
   queueReady_.notify_all();
   if (writerThread_.joinable()) writerThread_.join();
+  if (syncThread_.joinable()) syncThread_.join();
+  {
+    std::lock_guard lock(checkpointMutex_);
+    checkpointClosing_ = true;
+  }
+  checkpointReady_.notify_all();
+  if (checkpointThread_.joinable()) checkpointThread_.join();
 }
 
 void SqliteStore::CommitBatch(std::vector<std::unique_ptr<Op>>& batch) {
   Connection& w = *writer_;
-  // Only an upload was promised the disk; a batch without one is not waited for.
-  w.Durable(std::any_of(batch.begin(), batch.end(), [](const auto& op) { return op->row != nullptr; }));
   if (!w.Exec("BEGIN IMMEDIATE")) return;  // every result stays Failed
   bool servable = false;
   for (auto& op : batch) {
@@ -376,7 +449,7 @@ SqliteStore::Insert SqliteStore::ApplyUpload(Op& op) {
   return Insert::Stored;
 }
 
-void SqliteStore::AddUpload(UploadRow row, int dailyCap, UploadJudge judge, Done<Insert> done) {
+void SqliteStore::AddUpload(UploadRow row, int dailyCap, UploadJudge judge, Done<UploadResult> done) {
   auto op = std::make_unique<Op>();
   op->row = std::make_unique<UploadRow>(std::move(row));
   op->dailyCap = dailyCap;

@@ -1,10 +1,11 @@
 // The store in one SQLite file in the data folder, in WAL mode.
 //
 // One writer thread owns the write connection and drains a queue of writes in batches: one
-// transaction, a savepoint per write (so one that fails fails alone), one commit, and a full
-// sync only for a batch holding an upload (an acknowledged upload is on the disk before its
-// answer). Completions are called after the commit, in queue order. Reads run on read-only
-// connections of their own beside the writer, so a read never waits for a commit.
+// transaction, a savepoint per write (so one that fails fails alone), one commit. A batch
+// holding an upload gets one sync of the log, on a thread of its own while the writer goes on
+// with the next batch: the bookkeeping is answered at its commit, an upload only once the log
+// holding it is on the disk. Completions are called in queue order within each kind. Reads run
+// on read-only connections of their own beside the writer, so a read never waits for a commit.
 #pragma once
 
 #include <atomic>
@@ -43,7 +44,7 @@ class SqliteStore final : public Store {
                    Done<bool> done) override;
   void SetCountry(const std::string& userId, int cid, Done<bool> done) override;
   void SetNickname(const std::string& userId, const std::string& nickname, Done<bool> done) override;
-  void AddUpload(UploadRow row, int dailyCap, UploadJudge judge, Done<Insert> done) override;
+  void AddUpload(UploadRow row, int dailyCap, UploadJudge judge, Done<UploadResult> done) override;
   void AddIssue(const std::string& userId, int stage, const IssueRow& issue, std::int64_t nowMs,
                 Done<bool> done) override;
   void AddAnalytics(std::int64_t nowMs, const std::string& userId, int type, const std::string& appVersion,
@@ -75,6 +76,8 @@ class SqliteStore final : public Store {
   void Enqueue(std::unique_ptr<Op> op);
   void Write(std::function<bool(Connection&)> apply, Done<bool> done);
   void WriterLoop();
+  void SyncLoop();
+  void CheckpointLoop();
   void CommitBatch(std::vector<std::unique_ptr<Op>>& batch);
   Insert ApplyUpload(Op& op);
   bool Migrate(std::string* error);
@@ -88,6 +91,20 @@ class SqliteStore final : public Store {
   std::unique_ptr<Connection> writer_;  // used by the writer thread only (and Open before it)
   std::thread writerThread_;
   std::atomic<std::uint64_t> batches_{0};
+  int walFd_ = -1;  // the log, synced by the syncer after the commits it holds
+
+  std::mutex syncMutex_;
+  std::condition_variable syncReady_;
+  std::vector<std::unique_ptr<Op>> syncQueue_;  // committed uploads waiting for the sync
+  bool syncClosing_ = false;
+  std::thread syncThread_;
+
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointReady_;
+  bool checkpointClosing_ = false;
+  std::atomic<bool> checkpointWanted_{false};
+  int batchesSinceCheckpoint_ = 0;  // the writer's
+  std::thread checkpointThread_;
 
   std::mutex queueMutex_;
   std::condition_variable queueReady_;

@@ -61,14 +61,18 @@ class Store {
   template <class T>
   using Done = std::function<void(T)>;
   enum class Insert { Stored, Duplicate, Failed };
+  struct UploadResult {
+    Insert insert = Insert::Failed;
+    std::int64_t id = 0;  // the stored row, when stored
+  };
 
   virtual ~Store() = default;
 
   // The schema version the file is at after its migrations ran.
   virtual int SchemaVersion() = 0;
 
-  // --- Writes: `done` is called once the write is committed (or failed), on the store's own
-  // thread; it must not block.
+  // --- Writes: `done` is called once the write is committed (or failed), on one of the
+  // store's own threads or at once on the caller's; it must not block.
 
   // Notes a request from a player (creating the player on first sight). The last-seen time is
   // kept to the minute: a player seen again within a minute with the same signature costs no write.
@@ -79,7 +83,7 @@ class Store {
   // Stores the upload and adds its points to its day (for the player, within `dailyCap`
   // counted victories, and for its country). A repeat of (user, match) changes nothing, also
   // when two copies arrive together. `done` is called once the upload is on the disk.
-  virtual void AddUpload(UploadRow row, int dailyCap, UploadJudge judge, Done<Insert> done) = 0;
+  virtual void AddUpload(UploadRow row, int dailyCap, UploadJudge judge, Done<UploadResult> done) = 0;
   // An opponent handed out; committed without waiting for the disk.
   virtual void AddIssue(const std::string& userId, int stage, const IssueRow& issue, std::int64_t nowMs,
                         Done<bool> done) = 0;
