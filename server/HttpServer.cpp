@@ -127,18 +127,28 @@ class Session : public std::enable_shared_from_this<Session> {
 
 }  // namespace
 
+// Each serving thread runs an io_context of its own (its connections, their timers, their
+// answers), so the threads share no scheduler, reactor or timer queue and take no strand; the
+// first one also accepts and hands the connections round.
 struct HttpServer::Impl {
   Handler handler;
   int readTimeoutSeconds;
-  asio::io_context ioc;
+  asio::io_context ioc{1};
   tcp::acceptor acceptor{ioc};
   asio::signal_set signals{ioc, SIGINT, SIGTERM};
   std::string error;
+  std::vector<std::unique_ptr<asio::io_context>> others;  // made by Run, one per further thread
+  std::size_t next = 0;
 
   Impl(Handler h, int readTimeout) : handler(std::move(h)), readTimeoutSeconds(readTimeout) {}
 
+  asio::io_context& NextContext() {
+    const std::size_t i = next++ % (others.size() + 1);
+    return i == 0 ? ioc : *others[i - 1];
+  }
+
   void Accept() {
-    acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+    acceptor.async_accept(NextContext(), [this](beast::error_code ec, tcp::socket socket) {
       if (!acceptor.is_open()) return;
       if (!ec) std::make_shared<Session>(std::move(socket), handler, readTimeoutSeconds)->Start();
       Accept();
@@ -181,10 +191,13 @@ std::string HttpServer::host() const { return impl_->acceptor.local_endpoint().a
 unsigned short HttpServer::port() const { return impl_->acceptor.local_endpoint().port(); }
 
 void HttpServer::Run(unsigned threads) {
+  for (unsigned i = 1; i < threads; ++i) impl_->others.push_back(std::make_unique<asio::io_context>(1));
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keep;
+  for (auto& c : impl_->others) keep.push_back(asio::make_work_guard(*c));
   impl_->signals.async_wait([this](beast::error_code, int) { Stop(); });
   impl_->Accept();
   std::vector<std::thread> pool;
-  for (unsigned i = 1; i < threads; ++i) pool.emplace_back([this] { impl_->ioc.run(); });
+  for (auto& c : impl_->others) pool.emplace_back([&c] { c->run(); });
   impl_->ioc.run();
   for (auto& t : pool) t.join();
 }
@@ -194,6 +207,7 @@ void HttpServer::Stop() {
     beast::error_code ec;
     impl_->acceptor.close(ec);
     impl_->signals.cancel(ec);
+    for (auto& c : impl_->others) c->stop();
     impl_->ioc.stop();
   });
 }

@@ -90,7 +90,7 @@ struct SqliteStore::Connection {
   bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 };
 
-// A write waiting for the writer: an upload, or any other write.
+// A write waiting for the writer: an upload, or any other write (one statement).
 struct SqliteStore::Op {
   std::unique_ptr<UploadRow> row;
   int dailyCap = 0;
@@ -196,6 +196,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dataDir, std::
   }
   store->writerThread_ = std::thread([s = store.get()] { s->WriterLoop(); });
   store->syncThread_ = std::thread([s = store.get()] { s->SyncLoop(); });
+  store->answerThread_ = std::thread([s = store.get()] { s->AnswerLoop(); });
   store->checkpointThread_ = std::thread([s = store.get()] { s->CheckpointLoop(); });
   return store;
 }
@@ -271,11 +272,15 @@ void SqliteStore::WriterLoop() {
     CommitBatch(batch);
     // The bookkeeping is answered once committed; an acknowledged upload (a repeat too: its
     // first copy may be in this very commit) once the log holding it is on the disk.
-    for (auto& op : batch) {
-      if (op->row && op->result != Insert::Failed)
-        promised.push_back(std::move(op));
-      else
-        op->done({op->result, op->id});
+    // Answering is left to a thread of its own: waking the serving threads costs the writer
+    // time it needs for the next commit.
+    for (auto& op : batch)
+      if (op->row && op->result != Insert::Failed) promised.push_back(std::move(op));
+    std::erase_if(batch, [](const auto& op) { return op == nullptr; });
+    if (!batch.empty()) {
+      std::lock_guard lock(answerMutex_);
+      for (auto& op : batch) answerQueue_.push_back(std::move(op));
+      answerReady_.notify_one();
     }
     batch.clear();
     if (!promised.empty()) {
@@ -294,6 +299,25 @@ void SqliteStore::WriterLoop() {
     syncClosing_ = true;
   }
   syncReady_.notify_all();
+  {
+    std::lock_guard lock(answerMutex_);
+    answerClosing_ = true;
+  }
+  answerReady_.notify_all();
+}
+
+void SqliteStore::AnswerLoop() {
+  std::vector<std::unique_ptr<Op>> ready;
+  for (;;) {
+    {
+      std::unique_lock lock(answerMutex_);
+      answerReady_.wait(lock, [this] { return !answerQueue_.empty() || answerClosing_; });
+      if (answerQueue_.empty()) return;
+      ready.swap(answerQueue_);
+    }
+    for (auto& op : ready) op->done({op->result, op->id});
+    ready.clear();
+  }
 }
 
 // One sync covers every commit before it, so while one is under way the next batches'
@@ -341,6 +365,7 @@ void SqliteStore::Close() {
   queueReady_.notify_all();
   if (writerThread_.joinable()) writerThread_.join();
   if (syncThread_.joinable()) syncThread_.join();
+  if (answerThread_.joinable()) answerThread_.join();
   {
     std::lock_guard lock(checkpointMutex_);
     checkpointClosing_ = true;
@@ -351,23 +376,29 @@ void SqliteStore::Close() {
 
 void SqliteStore::CommitBatch(std::vector<std::unique_ptr<Op>>& batch) {
   Connection& w = *writer_;
-  if (!w.Exec("BEGIN IMMEDIATE")) return;  // every result stays Failed
+  auto run = [&w](const char* sql) { return Use(w.Prepare(sql)).Run(); };
+  if (!run("BEGIN IMMEDIATE")) return;  // every result stays Failed
   bool servable = false;
   for (auto& op : batch) {
-    if (!w.Exec("SAVEPOINT write")) continue;
-    op->result = op->row ? ApplyUpload(*op) : (op->apply(w) ? Insert::Stored : Insert::Failed);
-    if (op->result != Insert::Stored) w.Exec("ROLLBACK TO write");
-    w.Exec("RELEASE write");
-    servable = servable || (op->result == Insert::Stored && op->row && op->row->lockString.empty());
+    // An I/O fault can roll the whole transaction back: what follows would commit on its own,
+    // so it is not tried (and the commit below fails the rest).
+    if (sqlite3_get_autocommit(w.db)) break;
+    if (!op->row) {
+      // One statement: a failing one undoes itself and leaves the transaction as it was.
+      op->result = op->apply(w) ? Insert::Stored : Insert::Failed;
+      continue;
+    }
+    if (!run("SAVEPOINT upload")) continue;
+    op->result = ApplyUpload(*op);
+    if (op->result != Insert::Stored) run("ROLLBACK TO upload");
+    run("RELEASE upload");
+    servable = servable || (op->result == Insert::Stored && op->row->lockString.empty());
   }
   bool committed = true;
-  if (servable && options_.announceServable) {
-    Use bump(w.Prepare("UPDATE pool_version SET version = version + 1"));
-    committed = bump.Run();
-  }
-  committed = committed && w.Exec("COMMIT");
+  if (servable && options_.announceServable) committed = run("UPDATE pool_version SET version = version + 1");
+  committed = committed && run("COMMIT");
   if (!committed) {
-    w.Exec("ROLLBACK");
+    run("ROLLBACK");
     for (auto& op : batch)
       if (op->result == Insert::Stored) op->result = Insert::Failed;
     return;

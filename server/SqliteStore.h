@@ -77,6 +77,7 @@ class SqliteStore final : public Store {
   void Write(std::function<bool(Connection&)> apply, Done<bool> done);
   void WriterLoop();
   void SyncLoop();
+  void AnswerLoop();
   void CheckpointLoop();
   void CommitBatch(std::vector<std::unique_ptr<Op>>& batch);
   Insert ApplyUpload(Op& op);
@@ -98,6 +99,12 @@ class SqliteStore final : public Store {
   std::vector<std::unique_ptr<Op>> syncQueue_;  // committed uploads waiting for the sync
   bool syncClosing_ = false;
   std::thread syncThread_;
+
+  std::mutex answerMutex_;
+  std::condition_variable answerReady_;
+  std::vector<std::unique_ptr<Op>> answerQueue_;  // committed bookkeeping (and failures) to answer
+  bool answerClosing_ = false;
+  std::thread answerThread_;
 
   std::mutex checkpointMutex_;
   std::condition_variable checkpointReady_;
