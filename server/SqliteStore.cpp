@@ -265,7 +265,7 @@ void SqliteStore::WriterLoop() {
   for (;;) {
     {
       std::unique_lock lock(queueMutex_);
-      queueReady_.wait(lock, [this] { return !queue_.empty() || closing_; });
+      queueReady_.wait(lock, [this] { return (!queue_.empty() && !paused_) || closing_; });
       if (queue_.empty()) break;  // closing, and everything queued is done
       batch.swap(queue_);
     }
@@ -355,6 +355,19 @@ void SqliteStore::CheckpointLoop() {
     sqlite3_wal_checkpoint_v2(c.db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     lock.lock();
   }
+}
+
+void SqliteStore::Pause() {
+  std::lock_guard lock(queueMutex_);
+  paused_ = true;
+}
+
+void SqliteStore::Resume() {
+  {
+    std::lock_guard lock(queueMutex_);
+    paused_ = false;
+  }
+  queueReady_.notify_all();
 }
 
 void SqliteStore::Close() {

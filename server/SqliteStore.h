@@ -66,6 +66,10 @@ class SqliteStore final : public Store {
 
   // Transactions the writer committed so far (each holding one or more writes).
   std::uint64_t CommittedBatches() const { return batches_.load(); }
+  // Holds the writer before its next batch, so what is queued meanwhile commits together (for
+  // maintenance, and for tests of what one batch does), until Resume.
+  void Pause();
+  void Resume();
 
  private:
   struct Connection;
@@ -117,6 +121,7 @@ class SqliteStore final : public Store {
   std::condition_variable queueReady_;
   std::vector<std::unique_ptr<Op>> queue_;
   bool closing_ = false;
+  bool paused_ = false;
 
   std::mutex readersMutex_;
   std::vector<std::unique_ptr<Connection>> idleReaders_;
