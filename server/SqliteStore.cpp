@@ -63,6 +63,10 @@ class Use {
 };
 
 constexpr std::size_t kRecentKept = 16;
+// Log frames (pages): past the first the writer has the log start over when it is idle, and
+// before the second in any case (64 MiB and 1 GiB of log).
+constexpr std::int64_t kLogLongFrames = 16384;
+constexpr std::int64_t kLogBoundFrames = 262144;
 constexpr std::size_t kPlayersRemembered = 100000;
 
 constexpr const char* kTouchPlayerSql =
@@ -120,8 +124,6 @@ class SqliteStore::Reader {
         return;
       }
       sqlite3_busy_timeout(c_->db, 5000);
-      // Pages read through the mapping instead of a read call each.
-      c_->Exec("PRAGMA mmap_size=1073741824");
     }
   }
   ~Reader() {
@@ -163,7 +165,19 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& dataDir, std::
     if (error) *error = "cannot open " + path + ": " + sqlite3_errmsg(w.db);
     return nullptr;
   }
-  sqlite3_busy_timeout(w.db, 5000);
+  // Waits for the file's locks by yielding first (the reads the writer waits for at a restart
+  // of the log take microseconds), then by sleeping, for up to 5 s.
+  sqlite3_busy_handler(
+      w.db,
+      [](void*, int tries) {
+        if (tries < 2000) {
+          std::this_thread::yield();
+          return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return tries < 7000 ? 1 : 0;
+      },
+      nullptr);
   // WAL with full syncs while the schema is set up; a committed transaction survives a crash
   // or power loss, which is what an acknowledged upload promises.
   if (!w.Exec("PRAGMA journal_mode=WAL") || !w.Exec("PRAGMA synchronous=FULL") || !w.Exec("PRAGMA foreign_keys=ON")) {
@@ -289,9 +303,25 @@ void SqliteStore::WriterLoop() {
       syncReady_.notify_one();
     }
     promised.clear();
-    if (++batchesSinceCheckpoint_ >= 64) {
-      batchesSinceCheckpoint_ = 0;
-      checkpointWanted_.store(true);
+    // The log only starts over from its beginning when a checkpoint has copied all of it back
+    // while no write was under way, which the checkpointer beside a busy writer never sees.
+    // So the writer copies the rest itself between two batches (the next commit then starts
+    // the log over), which holds every write up for that checkpoint (milliseconds, with its
+    // sync): when nothing is waiting once the log is long, and in any case before it passes
+    // its bound.
+    const std::int64_t frames = walFrames_.load(), behind = frames - walBackfilled_.load();
+    bool idle = false;
+    {
+      std::lock_guard lock(queueMutex_);
+      idle = queue_.empty();
+    }
+    if ((frames > kLogLongFrames && idle && behind < kLogLongFrames / 8) || frames > kLogBoundFrames) {
+      int log = 0, copied = 0;
+      // Waits out the reads still on the log (they are short), so the next commit restarts it.
+      if (sqlite3_wal_checkpoint_v2(writer_->db, "main", SQLITE_CHECKPOINT_RESTART, &log, &copied) == SQLITE_OK) {
+        walFrames_.store(0);
+        walBackfilled_.store(0);
+      }
     }
   }
   {
@@ -338,8 +368,8 @@ void SqliteStore::SyncLoop() {
   }
 }
 
-// Copies the log back into the file now and then, beside the writer (a passive checkpoint
-// never holds the writer up), so the log does not grow without end.
+// Copies the log back into the file every few milliseconds, beside the writer (a passive
+// checkpoint never holds the writer up), so what the writer copies itself is a small rest.
 void SqliteStore::CheckpointLoop() {
   Connection c;
   if (sqlite3_open_v2(path_.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) return;
@@ -348,11 +378,14 @@ void SqliteStore::CheckpointLoop() {
   c.Exec("PRAGMA wal_autocheckpoint=0");
   std::unique_lock lock(checkpointMutex_);
   while (!checkpointClosing_) {
-    checkpointReady_.wait_for(lock, std::chrono::milliseconds(100));
+    checkpointReady_.wait_for(lock, std::chrono::milliseconds(10));
     if (checkpointClosing_) break;
-    if (!checkpointWanted_.exchange(false)) continue;
     lock.unlock();
-    sqlite3_wal_checkpoint_v2(c.db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    int log = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(c.db, "main", SQLITE_CHECKPOINT_PASSIVE, &log, &copied) == SQLITE_OK) {
+      walFrames_.store(log);
+      walBackfilled_.store(copied);
+    }
     lock.lock();
   }
 }

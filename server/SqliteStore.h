@@ -4,7 +4,7 @@
 // transaction, a savepoint per write (so one that fails fails alone), one commit. A batch
 // holding an upload gets one sync of the log, on a thread of its own while the writer goes on
 // with the next batch: the bookkeeping is answered at its commit, an upload only once the log
-// holding it is on the disk. Completions are called in queue order within each kind. Reads run
+// holding it is on the disk. The bookkeeping's completions are called in queue order. Reads run
 // on read-only connections of their own beside the writer, so a read never waits for a commit.
 #pragma once
 
@@ -113,8 +113,9 @@ class SqliteStore final : public Store {
   std::mutex checkpointMutex_;
   std::condition_variable checkpointReady_;
   bool checkpointClosing_ = false;
-  std::atomic<bool> checkpointWanted_{false};
-  int batchesSinceCheckpoint_ = 0;  // the writer's
+  // The log's length and how much of it is copied back, as the last checkpoint found them.
+  std::atomic<std::int64_t> walFrames_{0};
+  std::atomic<std::int64_t> walBackfilled_{0};
   std::thread checkpointThread_;
 
   std::mutex queueMutex_;
