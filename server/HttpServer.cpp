@@ -72,11 +72,12 @@ class Session : public std::enable_shared_from_this<Session> {
     in.contentType = std::string(req[http::field::content_type]);
     in.body = std::move(req.body());
     in.peer = peer_;
-    // The answer comes back to this connection's strand, from wherever it was finished; the
-    // connection reads nothing more until it has answered.
+    // The answer comes back to this connection's own thread, from wherever it was finished;
+    // the connection reads nothing more until it has answered.
     auto answered = std::make_shared<std::atomic<bool>>(false);
     HttpServer::Reply reply = [self = shared_from_this(), answered, version = req.version(),
-                               keepAlive = req.keep_alive(), head = req.method() == http::verb::head](OutgoingReply out) {
+                               keepAlive = req.keep_alive(),
+                               head = req.method() == http::verb::head](OutgoingReply out) {
       if (answered->exchange(true)) return;
       asio::dispatch(self->stream_.get_executor(), [self, version, keepAlive, head, out = std::move(out)]() mutable {
         self->Respond(std::move(out), version, keepAlive, head);

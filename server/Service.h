@@ -71,8 +71,9 @@ class Service {
   Config config_;
   Store& store_;
   RateLimiter limiter_;
-  // The served form of runs handed out lately, by upload row (a stored run never changes), so
-  // a fetch of a popular opponent reads and blanks it once. Bounded by size, in shards.
+  // The served form of runs by upload row (a stored run never changes): kept as a servable
+  // run is stored and as one is first read, so handing one out mostly reads and blanks
+  // nothing. Bounded by size (oldest out first), in shards.
   struct ServedShard {
     std::mutex mutex;
     std::unordered_map<std::int64_t, std::shared_ptr<const ServedRun>> runs;

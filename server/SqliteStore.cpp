@@ -499,7 +499,8 @@ SqliteStore::Insert SqliteStore::ApplyUpload(Op& op) {
     if (!touch.Bind(r.userId, r.receivedMs, r.signature).Run()) return Insert::Failed;
   }
   if (r.updatePlayer) {
-    Use name(w.Prepare("UPDATE players SET nickname = ?, cid = CASE WHEN ? >= 0 THEN ? ELSE cid END WHERE user_id = ?"));
+    Use name(
+        w.Prepare("UPDATE players SET nickname = ?, cid = CASE WHEN ? >= 0 THEN ? ELSE cid END WHERE user_id = ?"));
     if (!name.Bind(r.nickname, r.cid, r.cid, r.userId).Run()) return Insert::Failed;
   }
   if (r.points > 0) {

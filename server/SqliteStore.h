@@ -1,11 +1,12 @@
 // The store in one SQLite file in the data folder, in WAL mode.
 //
 // One writer thread owns the write connection and drains a queue of writes in batches: one
-// transaction, a savepoint per write (so one that fails fails alone), one commit. A batch
-// holding an upload gets one sync of the log, on a thread of its own while the writer goes on
-// with the next batch: the bookkeeping is answered at its commit, an upload only once the log
-// holding it is on the disk. The bookkeeping's completions are called in queue order. Reads run
-// on read-only connections of their own beside the writer, so a read never waits for a commit.
+// transaction, a savepoint per upload and one statement per other write (so one that fails
+// fails alone), one commit. A batch holding an upload gets one sync of the log, on a thread
+// of its own while the writer goes on with the next batch: the bookkeeping is answered at its
+// commit, an upload only once the log holding it is on the disk. The bookkeeping's
+// completions are called in queue order. Reads run on read-only connections of their own
+// beside the writer, so a read never waits for a commit.
 #pragma once
 
 #include <atomic>
