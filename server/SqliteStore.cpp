@@ -315,7 +315,7 @@ void SqliteStore::WriterLoop() {
       std::lock_guard lock(queueMutex_);
       idle = queue_.empty();
     }
-    if ((frames > kLogLongFrames && idle && behind < kLogLongFrames / 8) || frames > kLogBoundFrames) {
+    if ((frames > kLogLongFrames && idle && behind < kLogLongFrames / 64) || frames > kLogBoundFrames) {
       int log = 0, copied = 0;
       // Waits out the reads still on the log (they are short), so the next commit restarts it.
       if (sqlite3_wal_checkpoint_v2(writer_->db, "main", SQLITE_CHECKPOINT_RESTART, &log, &copied) == SQLITE_OK) {
@@ -378,7 +378,9 @@ void SqliteStore::CheckpointLoop() {
   c.Exec("PRAGMA wal_autocheckpoint=0");
   std::unique_lock lock(checkpointMutex_);
   while (!checkpointClosing_) {
-    checkpointReady_.wait_for(lock, std::chrono::milliseconds(10));
+    // Back to back while the log is long, so what the writer copies at its start-over is the
+    // little written during one round.
+    if (walFrames_.load() <= kLogLongFrames) checkpointReady_.wait_for(lock, std::chrono::milliseconds(10));
     if (checkpointClosing_) break;
     lock.unlock();
     int log = 0, copied = 0;
