@@ -1,5 +1,6 @@
 #include "server/HttpServer.h"
 
+#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <optional>
@@ -71,21 +72,34 @@ class Session : public std::enable_shared_from_this<Session> {
     in.contentType = std::string(req[http::field::content_type]);
     in.body = std::move(req.body());
     in.peer = peer_;
-    OutgoingReply out;
+    // The answer comes back to this connection's own thread, from wherever it was finished;
+    // the connection reads nothing more until it has answered.
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    HttpServer::Reply reply = [self = shared_from_this(), answered, version = req.version(),
+                               keepAlive = req.keep_alive(),
+                               head = req.method() == http::verb::head](OutgoingReply out) {
+      if (answered->exchange(true)) return;
+      asio::dispatch(self->stream_.get_executor(), [self, version, keepAlive, head, out = std::move(out)]() mutable {
+        self->Respond(std::move(out), version, keepAlive, head);
+      });
+    };
     try {
-      out = handler_(in, NowMs());
+      handler_(in, NowMs(), reply);
     } catch (const std::exception& e) {
       std::clog << "request failed: " << e.what() << '\n';
-      out = OutgoingReply{};
-      out.status = 503;
+      OutgoingReply failed;
+      failed.status = 503;
+      reply(std::move(failed));
     }
-    auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(out.status),
-                                                                   req.version());
+  }
+
+  void Respond(OutgoingReply out, unsigned version, bool keepAlive, bool head) {
+    auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(out.status), version);
     if (!out.body.empty() || out.status == 200) res->set(http::field::content_type, out.contentType);
     res->set(http::field::cache_control, out.cacheControl);
     if (!out.allow.empty()) res->set(http::field::allow, out.allow);
-    res->keep_alive(req.keep_alive());
-    if (req.method() != http::verb::head) res->body() = std::move(out.body);
+    res->keep_alive(keepAlive);
+    if (!head) res->body() = std::move(out.body);
     res->prepare_payload();
     Write(res);
   }
@@ -114,18 +128,28 @@ class Session : public std::enable_shared_from_this<Session> {
 
 }  // namespace
 
+// Each serving thread runs an io_context of its own (its connections, their timers, their
+// answers), so the threads share no scheduler, reactor or timer queue and take no strand; the
+// first one also accepts and hands the connections round.
 struct HttpServer::Impl {
   Handler handler;
   int readTimeoutSeconds;
-  asio::io_context ioc;
+  asio::io_context ioc{1};
   tcp::acceptor acceptor{ioc};
   asio::signal_set signals{ioc, SIGINT, SIGTERM};
   std::string error;
+  std::vector<std::unique_ptr<asio::io_context>> others;  // made by Run, one per further thread
+  std::size_t next = 0;
 
   Impl(Handler h, int readTimeout) : handler(std::move(h)), readTimeoutSeconds(readTimeout) {}
 
+  asio::io_context& NextContext() {
+    const std::size_t i = next++ % (others.size() + 1);
+    return i == 0 ? ioc : *others[i - 1];
+  }
+
   void Accept() {
-    acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+    acceptor.async_accept(NextContext(), [this](beast::error_code ec, tcp::socket socket) {
       if (!acceptor.is_open()) return;
       if (!ec) std::make_shared<Session>(std::move(socket), handler, readTimeoutSeconds)->Start();
       Accept();
@@ -133,8 +157,15 @@ struct HttpServer::Impl {
   }
 };
 
+HttpServer::Handler HttpServer::Synchronous(SyncHandler handler) {
+  return [handler = std::move(handler)](const IncomingRequest& in, std::int64_t nowMs, Reply reply) {
+    reply(handler(in, nowMs));
+  };
+}
+
 HttpServer::HttpServer(Service& service, const std::string& host, unsigned short port)
-    : HttpServer([&service](const IncomingRequest& in, std::int64_t nowMs) { return service.Handle(in, nowMs); },
+    : HttpServer([&service](const IncomingRequest& in, std::int64_t nowMs,
+                            Reply reply) { service.Handle(in, nowMs, std::move(reply)); },
                  service.config().readTimeoutSeconds, host, port) {}
 
 HttpServer::HttpServer(Handler handler, int readTimeoutSeconds, const std::string& host, unsigned short port)
@@ -161,10 +192,13 @@ std::string HttpServer::host() const { return impl_->acceptor.local_endpoint().a
 unsigned short HttpServer::port() const { return impl_->acceptor.local_endpoint().port(); }
 
 void HttpServer::Run(unsigned threads) {
+  for (unsigned i = 1; i < threads; ++i) impl_->others.push_back(std::make_unique<asio::io_context>(1));
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keep;
+  for (auto& c : impl_->others) keep.push_back(asio::make_work_guard(*c));
   impl_->signals.async_wait([this](beast::error_code, int) { Stop(); });
   impl_->Accept();
   std::vector<std::thread> pool;
-  for (unsigned i = 1; i < threads; ++i) pool.emplace_back([this] { impl_->ioc.run(); });
+  for (auto& c : impl_->others) pool.emplace_back([&c] { c->run(); });
   impl_->ioc.run();
   for (auto& t : pool) t.join();
 }
@@ -174,6 +208,7 @@ void HttpServer::Stop() {
     beast::error_code ec;
     impl_->acceptor.close(ec);
     impl_->signals.cancel(ec);
+    for (auto& c : impl_->others) c->stop();
     impl_->ioc.stop();
   });
 }

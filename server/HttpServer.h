@@ -15,8 +15,14 @@ struct OutgoingReply;
 
 class HttpServer {
  public:
-  // One request in, one reply out, called on the serving threads at once.
-  using Handler = std::function<OutgoingReply(const IncomingRequest&, std::int64_t nowMs)>;
+  // Answers a request through its completion, which may be called later from any thread (a
+  // request waiting for a commit holds none of the serving threads). Called on the serving
+  // threads at once.
+  using Reply = std::function<void(OutgoingReply)>;
+  using Handler = std::function<void(const IncomingRequest&, std::int64_t nowMs, Reply reply)>;
+  // A handler that answers at once (the benchmark's fixed answer), adapted.
+  using SyncHandler = std::function<OutgoingReply(const IncomingRequest&, std::int64_t nowMs)>;
+  static Handler Synchronous(SyncHandler handler);
   // Binds at once; false with `error` when the address cannot be taken.
   HttpServer(Service& service, const std::string& host, unsigned short port);
   // The same transport around another handler (the benchmark's fixed answer).

@@ -11,7 +11,7 @@
 #include "server/HttpServer.h"
 #include "server/Seed.h"
 #include "server/Service.h"
-#include "server/Store.h"
+#include "server/SqliteStore.h"
 
 #ifndef RINGFALL_BUILD_SETTINGS
 #define RINGFALL_BUILD_SETTINGS ""
@@ -84,7 +84,8 @@ int Seed(int argc, char** argv) {
     return ringfall::server::kSeedFault;
   }
   WebCommonDefine::SetCryptKey(config.cryptKey);
-  auto store = ringfall::server::Store::Open(data, &error);
+  // Beside a running server on the same folder, the runs stored here must reach its pool.
+  auto store = ringfall::server::SqliteStore::Open(data, &error, {.announceServable = true});
   if (!store) {
     std::cerr << "ringfall-server seed: " << error << '\n';
     return ringfall::server::kSeedFault;
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   WebCommonDefine::SetCryptKey(config.cryptKey);
-  auto store = ringfall::server::Store::Open(data, &error);
+  auto store = ringfall::server::SqliteStore::Open(data, &error);
   if (!store) {
     std::cerr << "ringfall-server: " << error << '\n';
     return 1;
@@ -160,6 +161,9 @@ int main(int argc, char** argv) {
   const std::string shown = server.host().find(':') != std::string::npos ? "[" + server.host() + "]" : server.host();
   std::cout << "listening on http://" << shown << ":" << server.port() << "/" << std::endl;
   server.Run(threads);
+  // The writes still queued are committed and answered while the connections they answer
+  // still exist.
+  store->Close();
   std::clog << "ringfall-server: stopped\n";
   return 0;
 }

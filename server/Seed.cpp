@@ -93,8 +93,14 @@ int RunSeed(const SeedOptions& o, Store& store, const Config& config, std::int64
       row.userIp = kSeedAddress;
       row.day = DayId(nowMs);
       row.recordJson = PlayerMatchRecordToJson(run);
-      if (!store.TouchPlayer(run.userId, nowMs, kSeedAddress) || !store.SetNickname(run.userId, run.nickname) ||
-          store.AddUpload(row, config.dailyVictoryCap) == Store::Insert::Failed) {
+      const bool touched =
+          Store::Wait<bool>([&](auto done) { store.TouchPlayer(run.userId, nowMs, kSeedAddress, done); });
+      const bool named =
+          touched && Store::Wait<bool>([&](auto done) { store.SetNickname(run.userId, run.nickname, done); });
+      const bool stored = named && Store::Wait<Store::UploadResult>([&](auto done) {
+                                     store.AddUpload(row, config.dailyVictoryCap, {}, done);
+                                   }).insert != Store::Insert::Failed;
+      if (!stored) {
         err << "seed: stage " << stage << ": the store could not take run " << run.matchId << '\n';
         return kSeedFault;
       }

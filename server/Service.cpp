@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <random>
 
 #include "QuillCommonDll/PlayerMatchRecord.h"
 #include "QuillCommonDll/WebEquipment.h"
@@ -17,9 +18,6 @@
 
 namespace ringfall::server {
 
-thread_local std::string Service::replyKey_;
-thread_local std::string Service::signature_;
-
 namespace {
 
 constexpr std::int64_t kHourMs = 3600 * 1000;
@@ -27,6 +25,7 @@ constexpr std::int64_t kIssueWindowMs = 6 * kHourMs;
 constexpr std::int64_t kPoolWindowMs = 14 * 24 * kHourMs;
 constexpr int kRankListSize = 100;
 constexpr int kRecentOpponents = 10;
+constexpr std::size_t kServedCacheBytes = 64 << 20;
 
 // A refusal the client must not retry: it shows its network dialog where it waits for an answer
 // and drops the request otherwise.
@@ -88,15 +87,46 @@ PlayerMatchRecord Bot(int stage, std::int64_t nowMs) {
   return r;
 }
 
-}  // namespace
-
-OutgoingReply Service::Signed(const std::string& json) const {
+OutgoingReply Signed(const std::string& json, const std::string& key) {
   OutgoingReply r;
-  r.body = quill::SignedReplyBody(json, replyKey_);
+  r.body = quill::SignedReplyBody(json, key);
   return r;
 }
 
-OutgoingReply Service::Ack() const { return Signed(WebDataBaseToJson(WebDataBase{})); }
+OutgoingReply Ack(const std::string& key) { return Signed(WebDataBaseToJson(WebDataBase{}), key); }
+
+std::size_t Pick(std::size_t count) {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+}
+
+// The writes one request makes, queued in order and answered when the last is committed: the
+// success reply when every one of them went through, else 503 for a retry.
+class Writes {
+ public:
+  Writes(Service::Reply reply, OutgoingReply success)
+      : state_(std::make_shared<State>(State{std::move(reply), std::move(success)})) {}
+  // A write before the last.
+  Store::Done<bool> Step() const {
+    return [s = state_](bool ok) {
+      if (!ok) s->failed = true;
+    };
+  }
+  // The last write: its completion answers.
+  Store::Done<bool> Last() const {
+    return [s = state_](bool ok) { s->reply(ok && !s->failed ? std::move(s->success) : Transient(503)); };
+  }
+
+ private:
+  struct State {
+    Service::Reply reply;
+    OutgoingReply success;
+    bool failed = false;  // completions come in queue order, one after another
+  };
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace
 
 bool Service::UserAllowed(const std::string& userId, int type) {
   auto it = config_.perUserByType.find(type);
@@ -104,79 +134,65 @@ bool Service::UserAllowed(const std::string& userId, int type) {
   return limiter_.Allow(userId + "/" + std::to_string(type), it->second);
 }
 
-std::size_t Service::Pick(std::size_t count) {
-  std::lock_guard lock(randomMutex_);
-  return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_);
+void Service::RefundUser(const std::string& userId, int type) {
+  auto it = config_.perUserByType.find(type);
+  if (it != config_.perUserByType.end()) limiter_.Refund(userId + "/" + std::to_string(type), it->second);
 }
 
-OutgoingReply Service::Handle(const IncomingRequest& request, std::int64_t nowMs) {
+void Service::Handle(const IncomingRequest& request, std::int64_t nowMs, Reply reply) {
   const std::string_view path = Path(request.target);
   if (path == "/GameAnalysis.aspx") {
     if (request.method != "POST") {
       OutgoingReply r = Transient(405);
       r.allow = "POST";
-      return r;
+      return reply(std::move(r));
     }
-    if (!limiter_.Allow("ip/" + request.peer, config_.perAddress)) return Transient(429);
-    return GameAnalysis(request, nowMs);
+    if (!limiter_.Allow("ip/" + request.peer, config_.perAddress)) return reply(Transient(429));
+    return GameAnalysis(request, nowMs, std::move(reply));
   }
   const bool known = path == "/GetServerTime.aspx" || path == "/checktime" || path == "/ServerConfig.txt" ||
                      path == "/ping";
+  OutgoingReply r;
   if (!known) {
-    OutgoingReply r;
     r.status = 404;
-    return r;
-  }
-  if (request.method != "GET" && request.method != "HEAD") {
-    OutgoingReply r = Transient(405);
+  } else if (request.method != "GET" && request.method != "HEAD") {
+    r = Transient(405);
     r.allow = "GET, HEAD";
-    return r;
-  }
-  if (path == "/GetServerTime.aspx") {
+  } else if (path == "/GetServerTime.aspx") {
     // The game takes this value as UTC+8 wall-clock seconds and adds nothing.
-    OutgoingReply r;
     r.body = "t=" + std::to_string(nowMs / 1000 + kUtc8OffsetSeconds);
-    return r;
-  }
-  if (path == "/checktime" && Query(request.target).find("otype=xml") != std::string_view::npos) {
+  } else if (path == "/checktime" && Query(request.target).find("otype=xml") != std::string_view::npos) {
     // The public service's form: plain UTC seconds, to which the game adds the 8 hours.
-    OutgoingReply r;
     r.contentType = "text/xml; charset=utf-8";
     r.body = "<root><t>" + std::to_string(nowMs / 1000) + "</t></root>";
-    return r;
-  }
-  if (path == "/ServerConfig.txt") {
-    OutgoingReply r;
+  } else if (path == "/ServerConfig.txt") {
     r.cacheControl = "max-age=60";
     r.body = config_.serverConfigText;
-    return r;
-  }
-  if (path == "/ping") {
-    OutgoingReply r;
+  } else if (path == "/ping") {
     r.status = 204;
-    return r;
+  } else {
+    r.status = 404;
   }
-  OutgoingReply r;
-  r.status = 404;
-  return r;
+  reply(std::move(r));
 }
 
-OutgoingReply Service::GameAnalysis(const IncomingRequest& request, std::int64_t nowMs) {
-  if (request.contentType.rfind("application/x-www-form-urlencoded", 0) != 0) return Refusal("not a form");
+void Service::GameAnalysis(const IncomingRequest& request, std::int64_t nowMs, Reply reply) {
+  if (request.contentType.rfind("application/x-www-form-urlencoded", 0) != 0) return reply(Refusal("not a form"));
   const auto pairs = DecodeForm(request.body);
-  if (!pairs) return Refusal("broken form escape");
+  if (!pairs) return reply(Refusal("broken form escape"));
   static constexpr const char* kFields[] = {"requestType", "version", "Signature", "data", "check"};
   std::string values[5];
   bool seen[5] = {};
   for (const auto& [name, value] : *pairs) {
     for (int i = 0; i < 5; ++i) {
       if (name != kFields[i]) continue;
-      if (seen[i]) return Refusal("repeated field");
+      if (seen[i]) return reply(Refusal("repeated field"));
       seen[i] = true;
       values[i] = value;
     }
   }
-  if (!std::all_of(std::begin(seen), std::end(seen), [](bool b) { return b; })) return Refusal("missing field");
+  if (!std::all_of(std::begin(seen), std::end(seen), [](bool b) { return b; }))
+    return reply(Refusal("missing field"));
   const std::string& rt = values[0];
   const std::string& versionText = values[1];
   const std::string& signature = values[2];
@@ -184,63 +200,49 @@ OutgoingReply Service::GameAnalysis(const IncomingRequest& request, std::int64_t
   const std::string& check = values[4];
 
   int type = -1, version = 0;
-  if (!ParseInt(rt, type) || type < 0 || type > 4) return Refusal("unknown request type");
-  if (!ParseInt(versionText, version)) return Refusal("version is not a number");
+  if (!ParseInt(rt, type) || type < 0 || type > 4) return reply(Refusal("unknown request type"));
+  if (!ParseInt(versionText, version)) return reply(Refusal("version is not a number"));
   const auto key = config_.signKeys.find(version);
-  if (key == config_.signKeys.end()) return Refusal("no key for this version");
+  if (key == config_.signKeys.end()) return reply(Refusal("no key for this version"));
   if (!quill::ConstantTimeEquals(check, quill::RequestCheck(rt, versionText, signature, data, key->second)))
-    return Refusal("bad check");
-  replyKey_ = key->second;
-  signature_ = signature.substr(0, 128);
-  if (DeeperThan(data, kMaxJsonDepth)) return Refusal("data nested too deeply");
+    return reply(Refusal("bad check"));
+  // Replies are signed with the requester's version's key.
+  const Caller caller{key->second, signature.substr(0, 128)};
+  if (DeeperThan(data, kMaxJsonDepth)) return reply(Refusal("data nested too deeply"));
 
   if (version < config_.minProtocolVersion) {
     NeedUpdateVersionResponse update;
     update.requestOrResponseType = 1;
     update.updateLogString = config_.updateLog;
-    return Signed(NeedUpdateVersionResponseToJson(update));
+    return reply(Signed(NeedUpdateVersionResponseToJson(update), caller.key));
   }
   switch (static_cast<enRequestType>(type)) {
-    case enRequestType::UploadPlayerMatchRecord: return Upload(data, version, request.peer, nowMs);
-    case enRequestType::GetMatchCompetitorData: return Competitor(data, version, nowMs);
-    case enRequestType::GetRankData: return Rank(data, nowMs);
-    case enRequestType::ChangePlayerCityId: return Country(data, nowMs);
-    case enRequestType::NewPlayerAnalytics: return Analytics(data, nowMs);
+    case enRequestType::UploadPlayerMatchRecord:
+      return Upload(caller, data, version, request.peer, nowMs, std::move(reply));
+    case enRequestType::GetMatchCompetitorData: return Competitor(caller, data, version, nowMs, std::move(reply));
+    case enRequestType::GetRankData: return Rank(caller, data, nowMs, std::move(reply));
+    case enRequestType::ChangePlayerCityId: return Country(caller, data, nowMs, std::move(reply));
+    case enRequestType::NewPlayerAnalytics: return Analytics(caller, data, nowMs, std::move(reply));
   }
-  return Refusal("unknown request type");
+  reply(Refusal("unknown request type"));
 }
 
-OutgoingReply Service::Upload(const std::string& data, int version, const std::string& peer, std::int64_t nowMs) {
+void Service::Upload(const Caller& caller, const std::string& data, int version, const std::string& peer,
+                     std::int64_t nowMs, Reply reply) {
   PlayerMatchRecord r;
   std::string error;
-  if (!PlayerMatchRecordFromJson(data, r, &error)) return Refusal("upload is not a match record");
+  if (!PlayerMatchRecordFromJson(data, r, &error)) return reply(Refusal("upload is not a match record"));
   const UploadVerdict verdict = JudgeUpload(r, config_.countryCount);
-  if (verdict.refused) return Refusal(verdict.why.c_str());
-  // A retry after a lost answer carries the same run: it is already safe, say so.
-  if (store_.HasUpload(r.userId, r.matchId)) return Ack();
-  if (!UserAllowed(r.userId, 0)) return Transient(429);
+  if (verdict.refused) return reply(Refusal(verdict.why.c_str()));
+  // A retry after a lost answer carries the same run: it is already safe, say so, over the
+  // limit too. Under the limit the store tells a repeat, and its token is given back.
+  if (!UserAllowed(r.userId, 0))
+    return reply(store_.HasUpload(r.userId, r.matchId) ? Ack(caller.key) : Transient(429));
 
   // The server's own members, whatever a retry sent in them.
   r.recordDateTime = Utc8IsoText(nowMs);
   r.userIp = peer;
   r.lockString = verdict.lockString;
-
-  int points = 0;
-  if (r.lockString.empty()) {
-    const FightData& own = r.fd.back();
-    const bool finished = own.hp > 0;
-    const auto issues = store_.IssuesSince(r.userId, r.matchStage, nowMs - kIssueWindowMs);
-    const bool beaten = std::any_of(issues.begin(), issues.end(), [&](const IssueRow& o) {
-      const long long theirs = Centiseconds(o.opponentLastT), mine = Centiseconds(own.t);
-      return o.opponentLastHp <= 0 || theirs > mine || (theirs == mine && r.isVictory);
-    });
-    if (r.isVictory && finished && beaten) {
-      points = r.matchStage + 9;
-    } else if (r.isVictory && !issues.empty()) {
-      // Claims a win over every opponent it was handed, none of which it beat.
-      r.lockString = "victory";
-    }
-  }
 
   UploadRow row;
   row.userId = r.userId;
@@ -253,116 +255,179 @@ OutgoingReply Service::Upload(const std::string& data, int version, const std::s
   row.cid = r.cid;
   row.userIp = peer;
   row.lockString = r.lockString;
-  row.points = points;
   row.day = DayId(nowMs);
   row.recordJson = PlayerMatchRecordToJson(r);
-  row.signature = signature_;
+  row.signature = caller.signature;
   row.updatePlayer = r.lockString.empty();
   row.nickname = r.nickname;
-  switch (store_.AddUpload(row, config_.dailyVictoryCap)) {
-    case Store::Insert::Failed: return Transient(503);
-    case Store::Insert::Duplicate: return Ack();
-    case Store::Insert::Stored: break;
-  }
-  if (!r.lockString.empty()) {
+
+  UploadJudge judge;
+  // A run that may be served is ready to hand out the moment it is stored.
+  std::shared_ptr<const ServedRun> servable;
+  auto lockedByJudge = std::make_shared<bool>(false);
+  if (r.lockString.empty()) {
+    const PlayerMatchRecord served = Served(r, r.matchStage);
+    servable = std::make_shared<const ServedRun>(
+        ServedRun{PlayerMatchRecordToJson(served), {served.matchId, served.fd.back().t, served.fd.back().hp}});
+    // What the run scores depends on the opponents handed to its sender, which the store
+    // knows in order with this upload; everything else is settled here.
+    judge.issuesSinceMs = nowMs - kIssueWindowMs;
+    const FightData own = r.fd.back();
+    const bool isVictory = r.isVictory;
+    const int stage = r.matchStage;
+    std::string lockedJson;
+    if (isVictory) {
+      r.lockString = "victory";
+      lockedJson = PlayerMatchRecordToJson(r);
+    }
+    judge.decide = [own, isVictory, stage, lockedJson = std::move(lockedJson), lockedByJudge](
+                       UploadRow& row, const std::vector<IssueRow>& issues) {
+      const bool finished = own.hp > 0;
+      const bool beaten = std::any_of(issues.begin(), issues.end(), [&](const IssueRow& o) {
+        const long long theirs = Centiseconds(o.opponentLastT), mine = Centiseconds(own.t);
+        return o.opponentLastHp <= 0 || theirs > mine || (theirs == mine && isVictory);
+      });
+      if (isVictory && finished && beaten) {
+        row.points = stage + 9;
+      } else if (isVictory && !issues.empty()) {
+        // Claims a win over every opponent it was handed, none of which it beat.
+        row.lockString = "victory";
+        row.recordJson = lockedJson;
+        row.updatePlayer = false;
+        *lockedByJudge = true;
+        std::clog << "kept, not scored: " << row.matchId << " (victory)\n";
+      }
+    };
+  } else {
     std::clog << "kept, not scored: " << r.matchId << " (" << r.lockString << ")\n";
   }
-  return Ack();
+  store_.AddUpload(std::move(row), config_.dailyVictoryCap, std::move(judge),
+                   [this, userId = r.userId, servable = std::move(servable), lockedByJudge, reply = std::move(reply),
+                    ack = Ack(caller.key)](Store::UploadResult result) mutable {
+                     if (result.insert == Store::Insert::Duplicate) RefundUser(userId, 0);
+                     if (result.insert == Store::Insert::Stored && servable && !*lockedByJudge)
+                       RememberServed(result.id, std::move(servable));
+                     reply(result.insert == Store::Insert::Failed ? Transient(503) : std::move(ack));
+                   });
 }
 
-OutgoingReply Service::Competitor(const std::string& data, int version, std::int64_t nowMs) {
+void Service::RememberServed(std::int64_t id, std::shared_ptr<const ServedRun> run) {
+  ServedShard& shard = served_[static_cast<std::size_t>(id) % kServedShards];
+  std::lock_guard lock(shard.mutex);
+  if (!shard.runs.emplace(id, run).second) return;
+  shard.order.push_back(id);
+  shard.bytes += run->json.size();
+  while (shard.bytes > kServedCacheBytes / kServedShards && shard.order.size() > 1) {
+    const auto old = shard.runs.find(shard.order.front());
+    shard.bytes -= old->second->json.size();
+    shard.runs.erase(old);
+    shard.order.pop_front();
+  }
+}
+
+std::shared_ptr<const Service::ServedRun> Service::ServedFor(std::int64_t id, int stage) {
+  ServedShard& shard = served_[static_cast<std::size_t>(id) % kServedShards];
+  {
+    std::lock_guard lock(shard.mutex);
+    if (auto it = shard.runs.find(id); it != shard.runs.end()) return it->second;
+  }
+  PlayerMatchRecord stored;
+  const std::optional<std::string> text = store_.UploadRecord(id);
+  if (!text || !PlayerMatchRecordFromJson(*text, stored, nullptr)) return nullptr;
+  const PlayerMatchRecord served = Served(stored, stage);
+  if (served.fd.size() < 2) return nullptr;
+  auto run = std::make_shared<const ServedRun>(
+      ServedRun{PlayerMatchRecordToJson(served), {served.matchId, served.fd.back().t, served.fd.back().hp}});
+  RememberServed(id, run);
+  return run;
+}
+
+void Service::Competitor(const Caller& caller, const std::string& data, int version, std::int64_t nowMs,
+                         Reply reply) {
   GetCompetitorData q;
   std::string error;
-  if (!WebRecordFromJson(data, q, &error)) return Refusal("competitor request unreadable");
-  if (!IsId(q.userId)) return Refusal("userId is not an id");
-  if (q.matchStage < 1 || q.matchStage > kMaxMatchStage) return Refusal("matchStage out of range");
-  if (!UserAllowed(q.userId, 1)) return Transient(429);
-  if (!store_.TouchPlayer(q.userId, nowMs, signature_)) return Transient(503);
+  if (!WebRecordFromJson(data, q, &error)) return reply(Refusal("competitor request unreadable"));
+  if (!IsId(q.userId)) return reply(Refusal("userId is not an id"));
+  if (q.matchStage < 1 || q.matchStage > kMaxMatchStage) return reply(Refusal("matchStage out of range"));
+  if (!UserAllowed(q.userId, 1)) return reply(Transient(429));
   // Nothing worn arrives as an empty range; judge by the stage itself.
   int lo = q.minEquipStage, hi = q.maxEquipStage;
   if (lo > hi) lo = hi = q.matchStage;
 
   const std::vector<std::string> recent = store_.LastIssuedMatchIds(q.userId, kRecentOpponents);
   const std::optional<std::int64_t> chosen =
-      store_.ChooseOpponent(q.matchStage, version, q.userId, nowMs - kPoolWindowMs, lo, hi, recent,
-                            [this](std::size_t count) { return Pick(count); });
-
-  PlayerMatchRecord served;
-  bool found = false;
-  if (chosen) {
-    PlayerMatchRecord stored;
-    const std::optional<std::string> text = store_.UploadRecord(*chosen);
-    if (text && PlayerMatchRecordFromJson(*text, stored, nullptr)) {
-      served = Served(stored, q.matchStage);
-      found = served.fd.size() >= 2;
-    }
+      store_.ChooseOpponent(q.matchStage, version, q.userId, nowMs - kPoolWindowMs, lo, hi, recent, Pick);
+  std::shared_ptr<const ServedRun> served = chosen ? ServedFor(*chosen, q.matchStage) : nullptr;
+  if (!served) {
+    const PlayerMatchRecord bot = Bot(q.matchStage, nowMs);
+    served = std::make_shared<const ServedRun>(
+        ServedRun{PlayerMatchRecordToJson(bot), {bot.matchId, bot.fd.back().t, bot.fd.back().hp}});
   }
-  if (!found) served = Bot(q.matchStage, nowMs);
-  IssueRow issue{served.matchId, served.fd.back().t, served.fd.back().hp};
-  if (!store_.AddIssue(q.userId, q.matchStage, issue, nowMs)) return Transient(503);
-  return Signed(PlayerMatchRecordToJson(served));
+  // Answered once the opponent handed out is committed: the upload of the match it starts is
+  // judged against it.
+  const Writes writes(std::move(reply), Signed(served->json, caller.key));
+  store_.TouchPlayer(q.userId, nowMs, caller.signature, writes.Step());
+  store_.AddIssue(q.userId, q.matchStage, served->issue, nowMs, writes.Last());
 }
 
-OutgoingReply Service::Rank(const std::string& data, std::int64_t nowMs) {
+void Service::Rank(const Caller& caller, const std::string& data, std::int64_t nowMs, Reply reply) {
   GetRankData q;
   std::string error;
-  if (!WebRecordFromJson(data, q, &error)) return Refusal("rank request unreadable");
-  if (!IsId(q.userId)) return Refusal("userId is not an id");
-  if (!UserAllowed(q.userId, 2)) return Transient(429);
-  if (!store_.TouchPlayer(q.userId, nowMs, signature_)) return Transient(503);
+  if (!WebRecordFromJson(data, q, &error)) return reply(Refusal("rank request unreadable"));
+  if (!IsId(q.userId)) return reply(Refusal("userId is not an id"));
+  if (!UserAllowed(q.userId, 2)) return reply(Transient(429));
   const std::string today = DayId(nowMs);
-  RankResponse reply;
+  RankResponse ranks;
   for (const ScoreRow& row : store_.DayTable(today, kRankListSize)) {
     PlayerRankResponseItem item;
     item.cid = row.cid;
     item.score = row.score;
     // Only the asker's own row carries a real id; the others get one that leads nowhere.
-    item.userId = row.userId == q.userId ? row.userId : quill::Md5Upper(replyKey_ + "/" + today + "/" + row.userId);
+    item.userId = row.userId == q.userId ? row.userId : quill::Md5Upper(caller.key + "/" + today + "/" + row.userId);
     item.name = row.nickname;
-    reply.pRankList.push_back(std::move(item));
+    ranks.pRankList.push_back(std::move(item));
   }
   for (const auto& [cid, score] : store_.CountryScores(today)) {
     CityRankResponseItem item;
     item.cid = cid;
     item.score = score;
-    reply.cityRankScores[cid] = item;
+    ranks.cityRankScores[cid] = item;
   }
-  reply.pRank = store_.PlaceOf(today, q.userId, &reply.pScore);
-  reply.yd = PreviousDayId(nowMs);
-  reply.yr = store_.PlaceOf(reply.yd, q.userId, nullptr);
-  return Signed(WebRecordToJson(reply));
+  ranks.pRank = store_.PlaceOf(today, q.userId, &ranks.pScore);
+  ranks.yd = PreviousDayId(nowMs);
+  ranks.yr = store_.PlaceOf(ranks.yd, q.userId, nullptr);
+  const Writes writes(std::move(reply), Signed(WebRecordToJson(ranks), caller.key));
+  store_.TouchPlayer(q.userId, nowMs, caller.signature, writes.Last());
 }
 
-OutgoingReply Service::Country(const std::string& data, std::int64_t nowMs) {
+void Service::Country(const Caller& caller, const std::string& data, std::int64_t nowMs, Reply reply) {
   ChangePlayerCityRequestData q;
   std::string error;
-  if (!WebRecordFromJson(data, q, &error)) return Refusal("country request unreadable");
-  if (!IsId(q.userId)) return Refusal("userId is not an id");
-  if (!UserAllowed(q.userId, 3)) return Transient(429);
-  if (!store_.TouchPlayer(q.userId, nowMs, signature_)) return Transient(503);
-  if (q.cid >= 0 && q.cid < config_.countryCount && !store_.SetCountry(q.userId, q.cid)) return Transient(503);
-  if (IsNickname(q.nickName)) {
-    if (!store_.SetNickname(q.userId, q.nickName)) return Transient(503);
-  } else {
-    std::clog << "nickname refused for " << q.userId << '\n';
-  }
-  return Ack();
+  if (!WebRecordFromJson(data, q, &error)) return reply(Refusal("country request unreadable"));
+  if (!IsId(q.userId)) return reply(Refusal("userId is not an id"));
+  if (!UserAllowed(q.userId, 3)) return reply(Transient(429));
+  const bool country = q.cid >= 0 && q.cid < config_.countryCount;
+  const bool nickname = IsNickname(q.nickName);
+  if (!nickname) std::clog << "nickname refused for " << q.userId << '\n';
+  const Writes writes(std::move(reply), Ack(caller.key));
+  store_.TouchPlayer(q.userId, nowMs, caller.signature, country || nickname ? writes.Step() : writes.Last());
+  if (country) store_.SetCountry(q.userId, q.cid, nickname ? writes.Step() : writes.Last());
+  if (nickname) store_.SetNickname(q.userId, q.nickName, writes.Last());
 }
 
-OutgoingReply Service::Analytics(const std::string& data, std::int64_t nowMs) {
+void Service::Analytics(const Caller& caller, const std::string& data, std::int64_t nowMs, Reply reply) {
   AnyAnalytics event;
   std::string error;
-  if (!WebRecordFromJson(data, event, &error)) return Refusal("analytics event unreadable");
+  if (!WebRecordFromJson(data, event, &error)) return reply(Refusal("analytics event unreadable"));
   const NewPlayerAnalytics& common = AnalyticsCommon(event);
-  if (!IsId(common.userId)) return Refusal("userId is not an id");
-  if (common.version.size() > 32) return Refusal("app version too long");
-  if (!IsChannelName(common.channelId)) return Refusal("unknown channel");
-  if (!UserAllowed(common.userId, 4)) return Transient(429);
-  if (!store_.TouchPlayer(common.userId, nowMs, signature_)) return Transient(503);
-  if (!store_.AddAnalytics(nowMs, common.userId, static_cast<int>(common.analyticsType), common.version,
-                           common.channelId, WebRecordToJson(event)))
-    return Transient(503);
-  return Ack();
+  if (!IsId(common.userId)) return reply(Refusal("userId is not an id"));
+  if (common.version.size() > 32) return reply(Refusal("app version too long"));
+  if (!IsChannelName(common.channelId)) return reply(Refusal("unknown channel"));
+  if (!UserAllowed(common.userId, 4)) return reply(Transient(429));
+  const Writes writes(std::move(reply), Ack(caller.key));
+  store_.TouchPlayer(common.userId, nowMs, caller.signature, writes.Step());
+  store_.AddAnalytics(nowMs, common.userId, static_cast<int>(common.analyticsType), common.version, common.channelId,
+                      WebRecordToJson(event), writes.Last());
 }
 
 }  // namespace ringfall::server

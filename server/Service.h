@@ -1,9 +1,14 @@
-// The server's answers, independent of the transport: one request in, one reply out.
+// The server's answers, independent of the transport: one request in, one reply out through a
+// completion, called once the writes the reply stands for are committed.
 #pragma once
 
 #include <cstdint>
-#include <random>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <deque>
+#include <unordered_map>
 #include <vector>
 
 #include "server/Config.h"
@@ -30,32 +35,53 @@ struct OutgoingReply {
 
 class Service {
  public:
+  // Called exactly once per request, on whatever thread finished it; it must not block.
+  using Reply = std::function<void(OutgoingReply)>;
+
   Service(Config config, Store& store) : config_(std::move(config)), store_(store) {}
-  OutgoingReply Handle(const IncomingRequest& request, std::int64_t nowMs);
+  void Handle(const IncomingRequest& request, std::int64_t nowMs, Reply reply);
   const Config& config() const { return config_; }
 
  private:
-  OutgoingReply GameAnalysis(const IncomingRequest& request, std::int64_t nowMs);
-  OutgoingReply Upload(const std::string& data, int version, const std::string& peer, std::int64_t nowMs);
-  OutgoingReply Competitor(const std::string& data, int version, std::int64_t nowMs);
-  OutgoingReply Rank(const std::string& data, std::int64_t nowMs);
-  OutgoingReply Country(const std::string& data, std::int64_t nowMs);
-  OutgoingReply Analytics(const std::string& data, std::int64_t nowMs);
+  // What the check established about the requester: the key its replies are signed with, and
+  // its app signature, noted with the player.
+  struct Caller {
+    std::string key;
+    std::string signature;
+  };
+  // A served run: the record as another player gets it, and what its victory is judged by.
+  struct ServedRun {
+    std::string json;
+    IssueRow issue;
+  };
 
-  OutgoingReply Signed(const std::string& json) const;
-  OutgoingReply Ack() const;
+  void GameAnalysis(const IncomingRequest& request, std::int64_t nowMs, Reply reply);
+  void Upload(const Caller& caller, const std::string& data, int version, const std::string& peer,
+              std::int64_t nowMs, Reply reply);
+  void Competitor(const Caller& caller, const std::string& data, int version, std::int64_t nowMs, Reply reply);
+  void Rank(const Caller& caller, const std::string& data, std::int64_t nowMs, Reply reply);
+  void Country(const Caller& caller, const std::string& data, std::int64_t nowMs, Reply reply);
+  void Analytics(const Caller& caller, const std::string& data, std::int64_t nowMs, Reply reply);
+
   bool UserAllowed(const std::string& userId, int type);
-  std::size_t Pick(std::size_t count);
+  void RefundUser(const std::string& userId, int type);
+  std::shared_ptr<const ServedRun> ServedFor(std::int64_t id, int stage);
+  void RememberServed(std::int64_t id, std::shared_ptr<const ServedRun> run);
 
   Config config_;
   Store& store_;
   RateLimiter limiter_;
-  std::mutex randomMutex_;
-  std::mt19937_64 random_{std::random_device{}()};
-  // The key of the request being answered (replies are signed with the requester's version's).
-  static thread_local std::string replyKey_;
-  // The requester's app signature, noted with the player.
-  static thread_local std::string signature_;
+  // The served form of runs by upload row (a stored run never changes): kept as a servable
+  // run is stored and as one is first read, so handing one out mostly reads and blanks
+  // nothing. Bounded by size (oldest out first), in shards.
+  struct ServedShard {
+    std::mutex mutex;
+    std::unordered_map<std::int64_t, std::shared_ptr<const ServedRun>> runs;
+    std::deque<std::int64_t> order;  // oldest first
+    std::size_t bytes = 0;
+  };
+  static constexpr std::size_t kServedShards = 16;
+  ServedShard served_[kServedShards];
 };
 
 }  // namespace ringfall::server

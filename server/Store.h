@@ -1,26 +1,24 @@
-// The server's storage: one SQLite file in the data folder, in WAL mode with full syncs, so a
-// write that returned has reached the disk. Every statement is prepared; all calls are
-// serialised on one connection.
+// What the service needs of its storage, whatever holds it. Writes are queued and answered
+// through a completion once committed, so a request waiting for the disk holds no thread;
+// reads answer at once and never wait behind a write.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "server/OpponentPool.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace ringfall::server {
+
+struct IssueRow {
+  std::string opponentMatchId;
+  double opponentLastT = 0;
+  std::int64_t opponentLastHp = 0;
+};
 
 struct UploadRow {
   std::string userId;
@@ -43,10 +41,12 @@ struct UploadRow {
   std::string nickname;
 };
 
-struct IssueRow {
-  std::string opponentMatchId;
-  double opponentLastT = 0;
-  std::int64_t opponentLastHp = 0;
+// Decides an upload's points (and whether it is kept unserved) from the opponents handed to
+// its sender at its stage since `issuesSinceMs`. The store calls it in order with the writes
+// before it, so an opponent handed out just before the upload is among them.
+struct UploadJudge {
+  std::int64_t issuesSinceMs = 0;
+  std::function<void(UploadRow&, const std::vector<IssueRow>&)> decide;
 };
 
 struct ScoreRow {
@@ -58,88 +58,77 @@ struct ScoreRow {
 
 class Store {
  public:
-  ~Store();
-  static std::unique_ptr<Store> Open(const std::string& dataDir, std::string* error);
+  template <class T>
+  using Done = std::function<void(T)>;
+  enum class Insert { Stored, Duplicate, Failed };
+  struct UploadResult {
+    Insert insert = Insert::Failed;
+    std::int64_t id = 0;  // the stored row, when stored
+  };
+
+  virtual ~Store() = default;
+
   // The schema version the file is at after its migrations ran.
-  int SchemaVersion();
+  virtual int SchemaVersion() = 0;
+
+  // --- Writes: `done` is called once the write is committed (or failed), on one of the
+  // store's own threads or at once on the caller's; it must not block.
 
   // Notes a request from a player (creating the player on first sight). The last-seen time is
   // kept to the minute: a player seen again within a minute with the same signature costs no write.
-  bool TouchPlayer(const std::string& userId, std::int64_t nowMs, const std::string& signature);
-  bool SetCountry(const std::string& userId, int cid);
-  bool SetNickname(const std::string& userId, const std::string& nickname);
+  virtual void TouchPlayer(const std::string& userId, std::int64_t nowMs, const std::string& signature,
+                           Done<bool> done) = 0;
+  virtual void SetCountry(const std::string& userId, int cid, Done<bool> done) = 0;
+  virtual void SetNickname(const std::string& userId, const std::string& nickname, Done<bool> done) = 0;
+  // Stores the upload and adds its points to its day (for the player, within `dailyCap`
+  // counted victories, and for its country). A repeat of (user, match) changes nothing, also
+  // when two copies arrive together. `done` is called once the upload is on the disk.
+  virtual void AddUpload(UploadRow row, int dailyCap, UploadJudge judge, Done<UploadResult> done) = 0;
+  // An opponent handed out; committed without waiting for the disk.
+  virtual void AddIssue(const std::string& userId, int stage, const IssueRow& issue, std::int64_t nowMs,
+                        Done<bool> done) = 0;
+  virtual void AddAnalytics(std::int64_t nowMs, const std::string& userId, int type, const std::string& appVersion,
+                            const std::string& channel, const std::string& recordJson, Done<bool> done) = 0;
 
-  enum class Insert { Stored, Duplicate, Failed };
-  // Stores the upload and, in the same transaction, adds its points to its day (for the player,
-  // within `dailyCap` counted victories, and for its country). A repeat of (user, match) changes
-  // nothing. Returns once the upload is on the disk. Uploads arriving together share one
-  // transaction and one sync (each in a savepoint of its own, so one failing fails alone).
-  Insert AddUpload(const UploadRow& row, int dailyCap);
-  bool HasUpload(const std::string& userId, const std::string& matchId);
+  // --- Reads: what was committed when they start.
 
-  std::vector<IssueRow> IssuesSince(const std::string& userId, int stage, std::int64_t sinceMs);
-  std::vector<std::string> LastIssuedMatchIds(const std::string& userId, int count);
-  // Committed together with whatever else is waiting, without waiting for the disk.
-  bool AddIssue(const std::string& userId, int stage, const IssueRow& issue, std::int64_t nowMs);
-  // An opponent for `asker` at `stage` from the servable runs newer than `sinceMs` (see
-  // OpponentPool::Choose); the upload's row, or nothing when there is none.
-  std::optional<std::int64_t> ChooseOpponent(int stage, int protocolVersion, const std::string& asker,
-                                             std::int64_t sinceMs, int lo, int hi,
-                                             const std::vector<std::string>& recent,
-                                             const std::function<std::size_t(std::size_t)>& pick);
-  // The stored run of a pool entry.
-  std::optional<std::string> UploadRecord(std::int64_t id);
+  virtual bool HasUpload(const std::string& userId, const std::string& matchId) = 0;
+  virtual std::vector<std::string> LastIssuedMatchIds(const std::string& userId, int count) = 0;
+  // An opponent for `asker` at `stage` from the servable runs newer than `sinceMs`: each
+  // player's latest, the window over the worn-stage range around [lo, hi] widening until it
+  // holds enough, runs in `recent` left out unless that empties it; `pick(n)` draws from
+  // 0..n-1. The upload's row, or nothing when there is none.
+  virtual std::optional<std::int64_t> ChooseOpponent(int stage, int protocolVersion, const std::string& asker,
+                                                     std::int64_t sinceMs, int lo, int hi,
+                                                     const std::vector<std::string>& recent,
+                                                     const std::function<std::size_t(std::size_t)>& pick) = 0;
+  // The stored run of an upload's row.
+  virtual std::optional<std::string> UploadRecord(std::int64_t id) = 0;
   // Servable runs stored at `stage` and protocol version: the seeding's (stored with the
   // address `seedAddress`) and the players' own.
   struct StageCount {
     int seeded = 0;
     int others = 0;
   };
-  StageCount CountServable(int stage, int protocolVersion, const std::string& seedAddress = "seed");
-
+  virtual StageCount CountServable(int stage, int protocolVersion, const std::string& seedAddress = "seed") = 0;
   // The day's players with points, best first: score, then who reached it first, then id.
-  std::vector<ScoreRow> DayTable(const std::string& day, int limit);
+  virtual std::vector<ScoreRow> DayTable(const std::string& day, int limit) = 0;
   // 1-based place of `userId` on `day`, 0 when without points; `score` gets the points.
-  int PlaceOf(const std::string& day, const std::string& userId, int* score);
-  std::map<int, int> CountryScores(const std::string& day);
+  virtual int PlaceOf(const std::string& day, const std::string& userId, int* score) = 0;
+  virtual std::map<int, int> CountryScores(const std::string& day) = 0;
 
-  bool AddAnalytics(std::int64_t nowMs, const std::string& userId, int type, const std::string& appVersion,
-                    const std::string& channel, const std::string& recordJson);
+  // Finishes the writes queued so far (calling their completions) and takes no more; reads
+  // still answer. Called before whatever the completions post to goes away.
+  virtual void Close() = 0;
 
- private:
-  Store() = default;
-  sqlite3_stmt* Prepare(const char* sql);
-  bool Exec(const char* sql);
-  bool Migrate(std::string* error);
-  // Commits of what a player was promised (an acknowledged upload) reach the disk before the
-  // answer; the bookkeeping around them (players seen, opponents handed out, analytics) is
-  // committed to the log without waiting for the disk, and reaches it with the next promised
-  // commit or checkpoint. A crash of the server loses neither; a power cut may lose the latter.
-  void Durable(bool full);
-  struct PendingUpload;
-  // Queues a write for the next commit and returns once it was committed (its own or one
-  // shared with the writes that arrived meanwhile).
-  Insert Commit(PendingUpload& write);
-  void CommitUploads(const std::vector<PendingUpload*>& batch);
-  Insert InsertUploadLocked(const UploadRow& row, int dailyCap, std::int64_t* id);
-  // The pool of servable runs (each player's latest per stage and version), kept in memory
-  // beside the file: choosing an opponent reads no stored run but the one chosen. Read again
-  // from the file when another process (the seeding) wrote to it.
-  bool LoadPoolLocked();
-  void RememberServableLocked(std::int64_t id, const UploadRow& row);
-
-  std::mutex mutex_;
-  sqlite3* db_ = nullptr;
-  std::map<const char*, sqlite3_stmt*> statements_;
-  bool fullSync_ = true;
-  // Uploads waiting for the next commit, and whether one is being committed now.
-  std::mutex queueMutex_;
-  std::condition_variable queueDone_;
-  std::vector<PendingUpload*> queue_;
-  bool committing_ = false;
-  OpponentPool pool_;
-  std::int64_t dataVersion_ = -1;
-  std::unordered_map<std::string, std::pair<std::int64_t, std::string>> recentlySeen_;
+  // For callers with nothing else to do meanwhile (the seeding): starts a write and waits for it.
+  template <class T, class Start>
+  static T Wait(Start&& start) {
+    std::promise<T> promise;
+    std::future<T> result = promise.get_future();
+    start([&promise](T value) { promise.set_value(std::move(value)); });
+    return result.get();
+  }
 };
 
 }  // namespace ringfall::server

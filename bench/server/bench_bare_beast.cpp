@@ -30,13 +30,14 @@ int main(int argc, char** argv) {
   }
   // About the size of the server's acknowledgement of an upload.
   const std::string body = "data={\"requestOrResponseType\":0}&check=0123456789ABCDEF0123456789ABCDEF";
-  ringfall::server::HttpServer server(
-      [&body](const ringfall::server::IncomingRequest&, std::int64_t) {
-        ringfall::server::OutgoingReply r;
-        r.body = body;
-        return r;
-      },
-      10, host, port);
+  // Answered at once through the same completion the server's handlers use.
+  ringfall::server::HttpServer server(ringfall::server::HttpServer::Synchronous(
+                                          [&body](const ringfall::server::IncomingRequest&, std::int64_t) {
+                                            ringfall::server::OutgoingReply r;
+                                            r.body = body;
+                                            return r;
+                                          }),
+                                      10, host, port);
   if (!server.ok()) {
     std::cerr << "bench_bare_beast: " << server.error() << '\n';
     return 1;

@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "QuillCommonDll/WebRequests.h"
+#include "QuillCommonDll/PlayerMatchRecord.h"
 #include "server/ServerHarness.h"
 
 namespace ringfall::server::testing {
@@ -49,6 +50,38 @@ TEST(ServerLimits, ABurstFromOnePlayerIsCutWhileOthersOnTheSameAddressAreServed)
   EXPECT_LE(recv(fd, &byte, 1, 0), 0);  // closed without an answer
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
   close(fd);
+}
+
+TEST(ServerLimits, ARepeatedUploadIsAcknowledgedOverTheLimitAndUsesNoneOfIt) {
+  ServerProcess server(std::string(R"({"signKeys":{"13":")") + kKey13 + R"("},"cryptKey":")" + kCryptKey +
+                       R"(","rateLimits":{"0":{"perSecond":0.0001,"burst":2}}})");
+  std::string why;
+  ASSERT_TRUE(server.Start(&why)) << "the server did not start: " << why;
+  auto upload = [&](const char* match) {
+    const PlayerMatchRecord run = HonestRun("limited", match, 5, 5, true, 90, false);
+    return server.Send(0, PlayerMatchRecordToJson(run, {"recordDateTime", "userIp", "lockString"}));
+  };
+  struct Step {
+    const char* match;
+    bool acknowledged;  // else 429
+  };
+  const Step steps[] = {
+      {"first", true},
+      {"first", true},   // a retry of a stored run costs nothing...
+      {"second", true},  // ...so the allowance still holds a second run
+      {"third", false},
+      {"first", true},   // over the limit, a stored run is still acknowledged
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.match);
+    const HttpResult r = upload(step.match);
+    if (step.acknowledged) {
+      EXPECT_TRUE(IsAck(r)) << r.status << " " << r.body;
+    } else {
+      EXPECT_EQ(r.status, 429);
+    }
+  }
+  EXPECT_EQ(server.Count("uploads"), 2);
 }
 
 TEST(ServerLimits, ABrokenConfigurationStopsTheStartWithItsReason) {
