@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ struct Language {
   const char* name;  // as --lang takes it
   int code;          // as the settings keep it
 };
+void PrintTo(const Language& l, std::ostream* os) { *os << l.name; }
 
 std::string LanguageName(const ::testing::TestParamInfo<Language>& info) {
   std::string s = info.param.name;
