@@ -134,11 +134,14 @@ class Session : public std::enable_shared_from_this<Session> {
 struct HttpServer::Impl {
   Handler handler;
   int readTimeoutSeconds;
+  // Made by Run, one per further thread. Declared before the accepting context so they outlive
+  // it: a pending accept holds a socket of one of them, which the accepting context's shutdown
+  // still touches.
+  std::vector<std::unique_ptr<asio::io_context>> others;
   asio::io_context ioc{1};
   tcp::acceptor acceptor{ioc};
   asio::signal_set signals{ioc, SIGINT, SIGTERM};
   std::string error;
-  std::vector<std::unique_ptr<asio::io_context>> others;  // made by Run, one per further thread
   std::size_t next = 0;
 
   Impl(Handler h, int readTimeout) : handler(std::move(h)), readTimeoutSeconds(readTimeout) {}
