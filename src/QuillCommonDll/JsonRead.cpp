@@ -133,6 +133,19 @@ void JsonReader::Object(const char* name, const std::function<void(JsonReader&)>
   if (!r.ok()) error_ = r.error();
 }
 
+bool ParseJsonObject(std::string_view text, json& out, std::string* error) {
+  out = json::parse(text, nullptr, false);
+  if (out.is_discarded()) {
+    if (error) *error = "not JSON";
+    return false;
+  }
+  if (!out.is_object()) {
+    if (error) *error = "not a JSON object";
+    return false;
+  }
+  return true;
+}
+
 bool ReadJsonObject(std::string_view text, std::string* error, const std::function<void(JsonReader&)>& read) {
   json j = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded()) {

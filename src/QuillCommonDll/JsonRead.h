@@ -56,6 +56,10 @@ class JsonReader {
   friend bool ReadJsonObject(std::string_view, std::string*, const std::function<void(JsonReader&)>&);
 };
 
+// Parses `text` as one JSON object into `out`; false with `error` ("not JSON", "not a JSON
+// object") otherwise.
+bool ParseJsonObject(std::string_view text, nlohmann::json& out, std::string* error);
+
 // Parses `json` as one object and runs `read` over it. False with `error` set when the text
 // is not JSON, not an object, or a member has the wrong type.
 bool ReadJsonObject(std::string_view json, std::string* error, const std::function<void(JsonReader&)>& read);

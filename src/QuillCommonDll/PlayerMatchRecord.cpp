@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "QuillCommonDll/JsonRead.h"
+
 using nlohmann::json;
 using nlohmann::ordered_json;
 
@@ -76,26 +78,13 @@ ordered_json FightJson(const FightData& f) {
   return j;
 }
 
-bool Parse(std::string_view text, json& out, std::string* error) {
-  out = json::parse(text, nullptr, false);
-  if (out.is_discarded()) {
-    if (error) *error = "not JSON";
-    return false;
-  }
-  if (!out.is_object()) {
-    if (error) *error = "not a JSON object";
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string FightDataToJson(const FightData& f) { return FightJson(f).dump(); }
 
 bool FightDataFromJson(std::string_view text, FightData& out, std::string* error) {
   json j;
-  if (!Parse(text, j, error)) return false;
+  if (!quill::ParseJsonObject(text, j, error)) return false;
   FightData f = out;
   try {
     ReadFight(j, f, "FightData");
@@ -146,7 +135,7 @@ std::string PlayerMatchRecordToJson(const PlayerMatchRecord& r, const std::vecto
 
 bool PlayerMatchRecordFromJson(std::string_view text, PlayerMatchRecord& out, std::string* error) {
   json j;
-  if (!Parse(text, j, error)) return false;
+  if (!quill::ParseJsonObject(text, j, error)) return false;
   PlayerMatchRecord r = out;
   try {
     auto text_ = [&](const char* name, std::string& field) {

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "QuillCommonDll/JsonRead.h"
+
 using nlohmann::json;
 using nlohmann::ordered_json;
 
@@ -237,19 +239,6 @@ struct Reader {
   }
 };
 
-bool Parse(std::string_view text, json& out, std::string* error) {
-  out = json::parse(text, nullptr, false);
-  if (out.is_discarded()) {
-    if (error) *error = "not JSON";
-    return false;
-  }
-  if (!out.is_object()) {
-    if (error) *error = "not a JSON object";
-    return false;
-  }
-  return true;
-}
-
 template <class R>
 std::string Write(const R& r) {
   Writer w;
@@ -274,7 +263,7 @@ bool ReadInto(const json& j, R& out, std::string* error, bool lenientBools) {
 template <class R>
 bool Read(std::string_view text, R& out, std::string* error) {
   json j;
-  return Parse(text, j, error) && ReadInto(j, out, error, false);
+  return quill::ParseJsonObject(text, j, error) && ReadInto(j, out, error, false);
 }
 
 bool KnownAnalyticsType(std::int64_t n) { return n >= 0 && n <= kMaxAnalyticsType && n != 8 && n != 16; }
@@ -325,7 +314,7 @@ bool WebRecordFromJson(std::string_view j, ChangePlayerCityRequestData& out, std
 
 bool WebRecordFromJson(std::string_view text, AnyAnalytics& out, std::string* error) {
   json j;
-  if (!Parse(text, j, error)) return false;
+  if (!quill::ParseJsonObject(text, j, error)) return false;
   auto it = j.find("analyticsType");
   if (it == j.end() || !it->is_number_integer()) {
     if (error) *error = "analyticsType: missing or not a whole number";
